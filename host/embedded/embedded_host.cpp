@@ -1,0 +1,183 @@
+#include "host/embedded/embedded_host.h"
+
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+struct mxArray_tag {
+    size_t rows = 0;
+    size_t cols = 0;
+    embedded::ElementClass element = embedded::ElementClass::double_;
+    bool sparse = false;
+    // Doubles hold their values directly; other classes keep their raw bytes in `bytes`,
+    // so a gateway that read them as doubles would see what a real host would show.
+    std::vector<double> re;
+    std::vector<double> im;
+    std::vector<unsigned char> bytes;
+};
+
+namespace embedded {
+
+namespace {
+
+struct Abort {
+    std::string message;
+};
+
+// Every array alive in the host, and those created since the current call began.
+std::unordered_set<mxArray*>& live() {
+    static std::unordered_set<mxArray*> arrays;
+    return arrays;
+}
+std::vector<mxArray*>* created_in_call = nullptr;
+
+size_t element_size(ElementClass c) {
+    switch (c) {
+        case ElementClass::double_: case ElementClass::int64: case ElementClass::uint64: return 8;
+        case ElementClass::single: case ElementClass::int32: case ElementClass::uint32: return 4;
+        case ElementClass::int16: case ElementClass::uint16: case ElementClass::char_: return 2;
+        default: return 1;
+    }
+}
+
+mxArray* adopt(mxArray* a) {
+    live().insert(a);
+    if (created_in_call) created_in_call->push_back(a);
+    return a;
+}
+
+void release(mxArray* a) {
+    if (live().erase(a)) delete a;
+}
+
+mxArray* from_value(const Value& v) {
+    auto* a = new mxArray_tag;
+    a->rows = static_cast<size_t>(v.rows);
+    a->cols = static_cast<size_t>(v.cols);
+    a->element = v.element;
+    a->sparse = v.sparse;
+    if (v.element == ElementClass::double_) {
+        a->re = v.re;
+        a->im = v.im;
+    } else {
+        a->bytes.assign(v.re.size() * element_size(v.element), 0);
+        for (size_t i = 0; i < v.re.size(); ++i) {
+            const auto x = static_cast<std::int64_t>(v.re[i] == v.re[i] ? v.re[i] : 0.0);
+            for (size_t b = 0; b < element_size(v.element); ++b)
+                a->bytes[i * element_size(v.element) + b] = static_cast<unsigned char>(x >> (8 * b));
+        }
+    }
+    return adopt(a);
+}
+
+Value to_value(const mxArray* a) {
+    Value v;
+    v.rows = static_cast<long long>(a->rows);
+    v.cols = static_cast<long long>(a->cols);
+    v.element = a->element;
+    v.sparse = a->sparse;
+    v.re = a->re;
+    v.im = a->im;
+    return v;
+}
+
+}  // namespace
+
+Value matrix(long long rows, long long cols, std::vector<double> column_major) {
+    Value v;
+    v.rows = rows;
+    v.cols = cols;
+    v.re = std::move(column_major);
+    if (static_cast<long long>(v.re.size()) != rows * cols) throw std::invalid_argument("matrix: wrong number of values");
+    return v;
+}
+
+Value row(std::vector<double> values) {
+    const auto n = static_cast<long long>(values.size());
+    return matrix(1, n, std::move(values));
+}
+
+Value column(std::vector<double> values) {
+    const auto n = static_cast<long long>(values.size());
+    return matrix(n, 1, std::move(values));
+}
+
+Value scalar(double value) { return matrix(1, 1, {value}); }
+
+Value zeros(long long rows, long long cols) {
+    return matrix(rows, cols, std::vector<double>(static_cast<size_t>(rows * cols), 0.0));
+}
+
+Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
+    std::vector<mxArray*> ins;
+    ins.reserve(inputs.size());
+    for (const Value& v : inputs) ins.push_back(from_value(v));
+    std::vector<mxArray*> outs(static_cast<size_t>(nlhs > 0 ? nlhs : 1), nullptr);
+
+    std::vector<mxArray*> created;
+    created_in_call = &created;
+    Result r;
+    try {
+        std::vector<const mxArray*> const_ins(ins.begin(), ins.end());
+        entry(nlhs, outs.data(), static_cast<int>(ins.size()), const_ins.data());
+        r.ok = true;
+    } catch (const Abort& abort) {
+        r.message = abort.message;
+    } catch (const std::bad_alloc&) {
+        r.message = "Out of memory";
+    }
+    created_in_call = nullptr;
+
+    for (mxArray* out : outs) {
+        if (r.ok && out && live().count(out)) r.outputs.push_back(to_value(out));
+    }
+    for (mxArray* a : created) {
+        if (!live().count(a)) continue;
+        bool returned = false;
+        for (mxArray* out : outs) returned = returned || out == a;
+        if (r.ok && !returned) ++r.leaked;
+        release(a);
+    }
+    for (mxArray* a : ins) release(a);
+    return r;
+}
+
+long long live_arrays() { return static_cast<long long>(live().size()); }
+
+}  // namespace embedded
+
+using embedded::ElementClass;
+
+extern "C" {
+
+size_t mxGetM(const mxArray* a) { return a->rows; }
+
+size_t mxGetN(const mxArray* a) { return a->cols; }
+
+double* mxGetPr(const mxArray* a) {
+    auto* m = const_cast<mxArray*>(a);
+    if (m->element != ElementClass::double_) return reinterpret_cast<double*>(m->bytes.data());
+    return m->re.empty() ? nullptr : m->re.data();
+}
+
+mxArray* mxCreateDoubleMatrix_700(int rows, int cols, int complexity) {
+    if (rows < 0 || cols < 0) throw embedded::Abort{"mxCreateDoubleMatrix: negative size"};
+    auto* a = new mxArray_tag;
+    a->rows = static_cast<size_t>(rows);
+    a->cols = static_cast<size_t>(cols);
+    a->re.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
+    if (complexity != 0) a->im.assign(a->re.size(), 0.0);
+    return embedded::adopt(a);
+}
+
+void mxDestroyArray(mxArray* a) { embedded::release(a); }
+
+bool mxIsDouble(const mxArray* a) { return a->element == ElementClass::double_; }
+
+bool mxIsSparse(const mxArray* a) { return a->sparse; }
+
+void mexErrMsgTxt(const char* message) { throw embedded::Abort{message ? message : ""}; }
+
+}  // extern "C"

@@ -1,0 +1,30 @@
+// Multilevel periodic orthogonal wavelet transforms in one and two dimensions.
+//
+// Coefficients keep the periodic layout: positions [0, 2^L) hold the coarse values of
+// level L, positions [2^j, 2^(j+1)) the details of level j, coarse to fine. In two
+// dimensions each level's three detail quadrants sit around the coarse corner.
+// The high-pass filter g comes before the low-pass filter h in every argument list.
+#pragma once
+
+namespace periodic {
+
+// k signals of n = 2^J values each (one per column) down to level L; scratch: n doubles.
+void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
+          double* coefficients, double* scratch);
+// Inverse of dpwt; low and high: n doubles each.
+void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
+           double* x, double* low, double* high);
+
+// destination[k] = source[start + k*stride] for k < count.
+void unpackdouble(const double* source, int count, int stride, int start, double* destination);
+// destination[start + k*stride] = source[k] for k < count.
+void packdouble(const double* source, int count, int stride, int start, double* destination);
+
+// n x n image (column-major, rows == cols == n = 2^J) down to level L; scratch: 3n doubles.
+void dpwt2(const double* image, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+           double* coefficients, double* scratch);
+// Inverse of dpwt2; scratch: 4n doubles.
+void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+            double* image, double* scratch);
+
+}  // namespace periodic

@@ -1,0 +1,19 @@
+// y = LowpassExpand(x, h): one periodic low-pass synthesis step, 2n values.
+#include "host/gateway.h"
+#include "kernels/periodic/filters.h"
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    using namespace gateway;
+    const char* const name = "LowpassExpand";
+    require_inputs(nrhs, 2, "LowpassExpand requires two input arguments.");
+    require_one_output(nlhs, "LowpassExpand requires one output argument.");
+    const Shape shape = shape_of(prhs[0]);
+    const Dyadic x = dyadic_or_fail(standard_length(shape), "LowpassExpand requires dyadic length");
+    const double* data = signal_data(prhs[0], x.n, name);
+    const Filter h = filter_of(prhs[1], name);
+    const Shape result = oriented_like(shape, 2LL * x.n);
+    require_creatable(result.rows, result.cols, name);
+
+    double* y = create_output(plhs, result.rows, result.cols);
+    periodic::uplo(data, x.n, h.data, h.m, y);
+}
