@@ -1,0 +1,29 @@
+// The cosine packet table and the synthesis from it.
+//
+// Table layout: n rows and D + 1 columns, column-major. Column d holds level d: 2^d blocks
+// of n / 2^d coefficients in the time order of the signal (block b on rows b*len ..
+// (b+1)*len - 1, covering the same samples), each the DCT-IV of the folded block, lowest
+// frequency first. One bell of half-width m = (n / 2^D) / 2 serves every level, and the
+// two outer ends of the signal are never folded.
+#pragma once
+
+namespace cosine_packets {
+
+// m = (n / 2^D) / 2: half a block of the finest level, 0 once D >= log2(n). 0 <= D <= 30.
+int bell_halfwidth(int n, int D);
+
+// Writes every column of the n x (D+1) table T and nothing else; levels finer than one
+// sample (d > log2(n)) are skipped, their columns left as they were; D = -1 does nothing.
+// Work areas: w of 8n doubles (the DCT-IV's), M and P of n (the bell), e of n (the
+// virtual neighbour of the two outer blocks), u of n (the folded block).
+// n is a power of two, -1 <= D <= 30.
+void LocalCosineTree(const double* x, double* T, double* w, double* M, double* P, double* e,
+                     double* u, int D, int n);
+
+// out = the sum over the levels D, D-1, .., 0 of each column's synthesis: inverse DCT-IV of
+// every block, unfolded with the analysis bell. Work areas: M, P, y, left, right and acc
+// of n doubles, w of 8n. n is a power of two, 0 <= D <= log2(n).
+void cpsynthesis(const double* T, int n, int D, double* out, double* M, double* P, double* y,
+                 double* left, double* right, double* acc, double* w);
+
+}  // namespace cosine_packets
