@@ -63,4 +63,52 @@ inline std::vector<double> exact_dct4(const std::vector<double>& x) {
     return y;
 }
 
+// Orthonormal Hartley transform by its definition.
+inline std::vector<double> exact_hartley(const std::vector<double>& x) {
+    const long long n = static_cast<long long>(x.size());
+    std::vector<double> y(n);
+    for (long long k = 0; k < n; ++k) {
+        long double sum = 0.0L;
+        for (long long j = 0; j < n; ++j) {
+            const long long r = (j * k) % n;
+            sum += x[j] * (cos_pi_ratio(2 * r, n) + sin_pi_ratio(2 * r, n));
+        }
+        y[k] = static_cast<double>(sum / std::sqrt(static_cast<long double>(n)));
+    }
+    return y;
+}
+
+// The four orthonormal transforms of the cosine/sine family by their definitions.
+enum class Kind { DctII, DctIII, DstII, DstIII };
+
+inline std::vector<double> exact_trig(Kind kind, const std::vector<double>& x) {
+    const long long n = static_cast<long long>(x.size());
+    const long double s = std::sqrt(2.0L / n), r = 1.0L / std::sqrt(2.0L);
+    std::vector<double> out(n);
+    for (long long a = 0; a < n; ++a) {
+        long double sum = 0.0L;
+        for (long long b = 0; b < n; ++b) {
+            switch (kind) {
+                case Kind::DctII:  // a = k, b = j
+                    sum += x[b] * cos_pi_ratio((2 * b + 1) * a, 2 * n);
+                    break;
+                case Kind::DctIII:  // a = j, b = k
+                    sum += (b == 0 ? r : 1.0L) * x[b] * cos_pi_ratio((2 * a + 1) * b, 2 * n);
+                    break;
+                case Kind::DstII:
+                    sum += x[b] * sin_pi_ratio((2 * b + 1) * (a + 1), 2 * n);
+                    break;
+                case Kind::DstIII:
+                    sum += (b == n - 1 ? r : 1.0L) * x[b] * sin_pi_ratio((2 * a + 1) * (b + 1), 2 * n);
+                    break;
+            }
+        }
+        long double scale = s;
+        if (kind == Kind::DctII && a == 0) scale *= r;
+        if (kind == Kind::DstII && a == n - 1) scale *= r;
+        out[a] = static_cast<double>(scale * sum);
+    }
+    return out;
+}
+
 }  // namespace trig_testing
