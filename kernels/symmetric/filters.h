@@ -1,0 +1,33 @@
+// Centred two-channel filtering for odd-length linear-phase filters, with wrap-around.
+//
+// A filter of m = 2c + 1 taps is centred on the sample it produces: the low-pass analysis
+// step on the even samples, the high-pass one on the odd samples. Signals are periodic and
+// every index is reduced mod the signal length as often as needed, so filters may be longer
+// than the signal. Every sum starts from 0.0 and adds its terms in increasing tap order;
+// results are bit-for-bit those of the one-loop formulas with "mod n" on every tap.
+//
+// Even lengths are accepted everywhere. Analysis uses its formulas as they stand; synthesis
+// takes c = floor((m - 1)/2), which keeps every read inside the filter. For even m uphipbs
+// stays the transpose of downhipbs, while uplopbs is the transpose of downlopbs delayed by
+// one sample. No even-length pair reconstructs.
+#pragma once
+
+namespace symmetric {
+
+// g[k] = (-1)^(k - c) h[k] for odd m: the centre tap keeps its sign.
+// In general g[k] = s (-1)^k h[k] with s = (-1)^floor((m - 1)/2).
+void mirrorsymmfilt(const double* h, double* g, int m);
+
+// y[i] = sum_k h[k] x[(2i + k - floor(m/2)) mod n], i < n/2: centre tap on x[2i].
+void downlopbs(const double* x, int n, const double* h, int m, double* y);
+// y[i] = sum_k g[k] x[(2i + ceil(m/2) - k) mod n], i < n/2: centre tap on x[2i + 1].
+void downhipbs(const double* x, int n, const double* g, int m, double* y);
+
+// Transpose of downlopbs: p coefficients spread over 2p outputs (overwritten, not added).
+// y[t] = sum over k with t + c - k even of h[k] z[((t + c - k)/2) mod p].
+void uplopbs(const double* z, int p, const double* h, int m, double* y);
+// Transpose of downhipbs: p coefficients spread over 2p outputs (overwritten, not added).
+// y[t] = sum over k with t + k - c - 1 even of g[k] z[((t + k - c - 1)/2) mod p].
+void uphipbs(const double* z, int p, const double* g, int m, double* y);
+
+}  // namespace symmetric

@@ -1,0 +1,24 @@
+// Multilevel biorthogonal wavelet transform pair with centred symmetric filters.
+//
+// Coefficients keep the periodic layout: positions [0, 2^L) hold the coarse values of
+// level L, positions [2^j, 2^(j+1)) the details of level j, coarse to fine. The level is
+// brought into 0 .. J; at J or above the transform is a copy.
+//
+// The caller's pair is (h~, h): analysis uses h~ and g~ = mirrorsymmfilt(h), synthesis h
+// and g = mirrorsymmfilt(h~), so each high-pass filter has the length of the opposite
+// low-pass filter. The high-pass filter comes first in both argument lists; the lengths
+// follow as (length of h~, length of h).
+#pragma once
+
+namespace symmetric {
+
+// ncols signals of n = 2^J values (one per column) down to level L.
+// gt: m taps, ht: mt taps; scratch: n doubles.
+void dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, const double* ht, int mt, int m,
+          double* coefficients, double* scratch);
+
+// Inverse of dpwt. g: mt taps, h: m taps; low and high: n doubles each.
+void idpwt(const double* coefficients, int n, int ncols, int L, int J, const double* g, const double* h, int mt,
+           int m, double* x, double* low, double* high);
+
+}  // namespace symmetric
