@@ -30,8 +30,10 @@ namespace {
 
 #if defined(__i386__)
 constexpr const char* kExtension = ".mexglx";
+constexpr const char* kPluginFolder = "mex32";
 #else
 constexpr const char* kExtension = ".mexa64";
+constexpr const char* kPluginFolder = "mex";
 #endif
 
 struct UsageError {
@@ -173,10 +175,10 @@ std::string default_plugin_dir() {
     std::string dir(self);
     dir = dir.substr(0, dir.rfind('/'));  // the program's folder
     const std::string prefix = dir.substr(0, dir.rfind('/'));
-    for (const std::string& candidate : {prefix + "/mex", prefix + "/lib/cascade/mex"}) {
-        if (access(candidate.c_str(), F_OK) == 0) return candidate;
-    }
-    return prefix + "/mex";
+    const std::string beside = prefix + "/" + kPluginFolder;
+    const std::string installed = prefix + "/lib/cascade/" + kPluginFolder;
+    if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+    return beside;
 }
 
 bool is_plain_name(const std::string& name) {
