@@ -2,8 +2,12 @@
 // against the literal versions bit for bit, and the properties the pair must have.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <vector>
@@ -278,5 +282,35 @@ TEST(PyramidsAveragePyramid, LeavesTheSignalUnchanged) {
     inverse(WC, 2, 0, 4);
     EXPECT_TRUE(same_bits(WC, WC_copy));
 }
+
+// ---- running out of memory ---------------------------------------------------------------
+// (Not under AddressSanitizer, whose shadow memory needs the address space capped here.)
+#if !defined(__SANITIZE_ADDRESS__)
+
+// Caps the address space just above what the process uses now, so that the next
+// allocation of a few MiB fails.
+void leave_no_room_for_work_arrays() {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * 4096;
+    const rlimit cap = {now + (1 << 20), now + (1 << 20)};
+    setrlimit(RLIMIT_AS, &cap);
+}
+
+TEST(PyramidsAveragePyramidDeathTest, NoMemoryForTheWorkArraysWritesNothing) {
+    const int J = 13, n = pyramids::pow3(J);
+    auto run = [&](bool forward) {
+        Vec in(2 * static_cast<size_t>(n), 0.0), out(2 * static_cast<size_t>(n), 0.0);
+        leave_no_room_for_work_arrays();
+        const bool ok = forward ? pyramids::fwtave(in.data(), 1, 2, out.data(), n, J)
+                                : pyramids::iwtave(in.data(), 1, 2, out.data(), n, J);
+        for (double v : out)
+            if (v != 0.0) std::exit(2);
+        std::exit(ok ? 1 : 0);
+    };
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
