@@ -1,0 +1,23 @@
+// X = SineTransform2(x): orthonormal DST-II of the first n values of x, in x's shape.
+#include "host/gateway.h"
+#include "kernels/periodic/filters.h"
+#include "kernels/trig/dct.h"
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    using namespace gateway;
+    const char* const name = "SineTransform2";
+    require_inputs(nrhs, 1, "SineTransform2 requires one input argument.");
+    require_one_output(nlhs, "SineTransform2 requires one output argument.");
+    const Shape shape = shape_of(prhs[0]);
+    const Dyadic x = dyadic_or_fail(standard_length(shape), "SineTransform2 requires dyadic length");
+    const double* data = signal_data(prhs[0], x.n, name);
+    require_creatable(shape.rows, shape.cols, name);
+    require_creatable(4LL * x.n, 1, name);
+
+    double* result = create_output(plhs, shape.rows, shape.cols);
+    const Scratch scratch(4LL * x.n, 1);  // signal, work buffer, table area from 2n on
+    double* signal = scratch.data();
+    periodic::copydouble(data, signal, x.n);
+    trig::dst(signal, signal + x.n, x.J, signal + 2 * x.n);
+    periodic::copydouble(signal, result, x.n);
+}
