@@ -1,0 +1,144 @@
+// The five trigonometric transforms at n = 2^10, 2^14, 2^18 and 2^20, and, when FFTW is
+// available, FFTW's r2r transforms for the same work beside them (planned once with
+// FFTW_MEASURE outside the timing, single-threaded, plus the pass that makes the output
+// orthonormal). Every run of ours after its FFTW peer reports the counter "ours/FFTW", the
+// ratio of the two times per transform.
+//
+// Ours runs as a caller that keeps its table area would: the tables are built before the
+// timing. Both sides read the input and write a separate output (ours copies the signal
+// into its buffer and transforms in place).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "kernels/trig/dct.h"
+#include "kernels/trig/dct4.h"
+
+#if defined(CASCADE_HAVE_FFTW)
+#include <fftw3.h>
+#endif
+
+namespace {
+
+enum Transform { kDct2, kDct3, kDst2, kDst3, kDct4 };
+const char* const kNames[] = {"CosineTransform2", "CosineTransform3", "SineTransform2", "SineTransform3",
+                              "CosineTransform4"};
+
+std::vector<double> noise(size_t n) {
+    std::mt19937_64 generator(7);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> v(n);
+    for (double& x : v) x = uniform(generator);
+    return v;
+}
+
+// Seconds per transform of the last FFTW run, by (transform, log2 n).
+std::map<std::pair<int, int>, double>& fftw_seconds() {
+    static std::map<std::pair<int, int>, double> seconds;
+    return seconds;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_Ours(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int m = static_cast<int>(state.range(1));
+    const int n = 1 << m;
+    const std::vector<double> x = noise(n);
+    std::vector<double> signal(n), work(kind == kDct4 ? 8L * n : n), tables(trig::dct_table_size(m), 0.0);
+    void (*const kernels[])(double*, double*, int, double*) = {trig::dct, trig::idct, trig::dst, trig::idst};
+    if (kind != kDct4) kernels[kind](signal.data(), work.data(), m, tables.data());  // build the tables
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        if (kind == kDct4) {
+            trig::CosineTransform4(x.data(), signal.data(), work.data(), n);
+        } else {
+            std::memcpy(signal.data(), x.data(), sizeof(double) * n);
+            kernels[kind](signal.data(), work.data(), m, tables.data());
+        }
+        benchmark::DoNotOptimize(signal.data());
+        benchmark::ClobberMemory();
+    }
+    const double ours = seconds_since(start) / static_cast<double>(state.iterations());
+    const auto peer = fftw_seconds().find({kind, m});
+    if (peer != fftw_seconds().end()) state.counters["ours/FFTW"] = ours / peer->second;
+    state.SetLabel(kNames[kind]);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+#if defined(CASCADE_HAVE_FFTW)
+
+// The FFTW kind, and the factors that make its output our orthonormal one: a pre-scale of
+// one input element (index `pre_at`, or none) and a post-scale of every output, with a
+// further factor on one output element (index `post_at`, or none).
+struct Peer {
+    fftw_r2r_kind kind;
+    long pre_at;
+    long post_at;
+};
+
+Peer peer_of(int kind, long n) {
+    switch (kind) {
+        case kDct2: return {FFTW_REDFT10, -1, 0};
+        case kDct3: return {FFTW_REDFT01, 0, -1};
+        case kDst2: return {FFTW_RODFT10, -1, n - 1};
+        case kDst3: return {FFTW_RODFT01, n - 1, -1};
+        default: return {FFTW_REDFT11, -1, -1};
+    }
+}
+
+void BM_FFTW(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int m = static_cast<int>(state.range(1));
+    const long n = 1L << m;
+    const Peer peer = peer_of(kind, n);
+    double* in = fftw_alloc_real(n);
+    double* out = fftw_alloc_real(n);
+    const fftw_plan plan = fftw_plan_r2r_1d(static_cast<int>(n), in, out, peer.kind, FFTW_MEASURE);
+    const std::vector<double> x = noise(n);
+    const double scale = 1.0 / std::sqrt(2.0 * n), root2 = std::sqrt(2.0), half_root2 = std::sqrt(0.5);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        std::memcpy(in, x.data(), sizeof(double) * n);
+        if (peer.pre_at >= 0) in[peer.pre_at] *= root2;
+        fftw_execute(plan);
+        for (long i = 0; i < n; ++i) out[i] *= scale;
+        if (peer.post_at >= 0) out[peer.post_at] *= half_root2;
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftw_seconds()[{kind, m}] = seconds_since(start) / static_cast<double>(state.iterations());
+    state.SetLabel(kNames[kind]);
+    state.SetItemsProcessed(state.iterations() * n);
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+}
+
+#endif
+
+// Each transform and size: FFTW first (when present), then ours with the ratio.
+void register_all() {
+    for (int kind = kDct2; kind <= kDct4; ++kind) {
+        for (int m : {10, 14, 18, 20}) {
+#if defined(CASCADE_HAVE_FFTW)
+            benchmark::RegisterBenchmark("BM_FFTW", BM_FFTW)->Args({kind, m})->Unit(benchmark::kMicrosecond);
+#endif
+            benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({kind, m})->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+const bool kRegistered = (register_all(), true);
+
+}  // namespace
