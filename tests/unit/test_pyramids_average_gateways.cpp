@@ -2,12 +2,14 @@
 // order, the length rules, parameter conversion, and the levels and degrees they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/support/call.h"
+#include "tests/support/registry.h"
 
 namespace {
 
@@ -145,20 +147,39 @@ TEST(PyramidsAverageGateways, CoarsestLevelAtTheTopKeepsTheSignal) {
     }
 }
 
-TEST(PyramidsAverageGateways, RoundTripAndTheCallersSignal) {
+TEST(PyramidsAverageGateways, RoundTripAtEveryLevel) {
     for (int J = 1; J <= 6; ++J) {
         const int n = static_cast<int>(std::pow(3.0, J));
         const Value x = column(random_values(n, 40 + J));
         for (int L = 1; L <= J; ++L)
             for (double D : {0.0, 2.0}) {
-                const std::vector<Value> inputs = {x, scalar(L), scalar(D)};
-                const Value WC = output_of("BlockMeanDecompose", inputs);
-                EXPECT_EQ(inputs[0].re, x.re);
+                const Value WC = output_of("BlockMeanDecompose", {x, scalar(L), scalar(D)});
                 const Value y = output_of("BlockMeanRecompose", {WC, scalar(L), scalar(D)});
                 ASSERT_EQ(y.re.size(), x.re.size());
                 for (int i = 0; i < n; ++i) ASSERT_NEAR(y.re[i], x.re[i], 1e-12) << J << " " << L << " " << D;
             }
     }
+}
+
+// The forward gateway hands the caller's own data to the kernel, so look at that very array.
+TEST(PyramidsAverageGateways, LeavesTheCallersArraysUnchanged) {
+    const Vec x = random_values(81, 5);
+    mxArray* args[3] = {mxCreateDoubleMatrix_700(81, 1, 0), mxCreateDoubleMatrix_700(1, 1, 0),
+                        mxCreateDoubleMatrix_700(1, 1, 0)};
+    std::copy(x.begin(), x.end(), mxGetPr(args[0]));
+    mxGetPr(args[1])[0] = 1;
+    mxGetPr(args[2])[0] = 2;
+    const mxArray* inputs[3] = {args[0], args[1], args[2]};
+    mxArray* WC = nullptr;
+    entry("BlockMeanDecompose")(1, &WC, 3, inputs);
+    EXPECT_EQ(Vec(mxGetPr(args[0]), mxGetPr(args[0]) + 81), x);
+
+    const Vec wc(mxGetPr(WC), mxGetPr(WC) + 162);
+    inputs[0] = WC;
+    mxArray* y = nullptr;
+    entry("BlockMeanRecompose")(1, &y, 3, inputs);
+    EXPECT_EQ(Vec(mxGetPr(WC), mxGetPr(WC) + 162), wc);
+    for (mxArray* a : {args[0], args[1], args[2], WC, y}) mxDestroyArray(a);
 }
 
 }  // namespace
