@@ -1,0 +1,234 @@
+// The packet table and its synthesis: against the slow reference bit for bit, the worked
+// layout in sequency order, the Walsh functions, energy, and rebuilding from bases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels/packets/packets.h"
+#include "kernels/periodic/filters.h"
+#include "tests/literal/packets.h"
+#include "tests/support/call.h"
+#include "tests/unit/guarded_buffer.h"
+#include "tests/support/filters.h"
+
+namespace {
+
+using Vec = std::vector<double>;
+
+int log2_of(int n) {
+    int J = 0;
+    while ((1 << J) < n) ++J;
+    return J;
+}
+
+Vec highpass(const Vec& h) {
+    Vec g(h.size());
+    periodic::mirrorfilt(h.data(), g.data(), static_cast<int>(h.size()));
+    return g;
+}
+
+Vec table_of(const Vec& x, int D, const Vec& h) {
+    const int n = static_cast<int>(x.size());
+    const Vec g = highpass(h);
+    guarded::Buffer table(static_cast<long long>(n) * (D + 1), 7.0);
+    guarded::Buffer scratch(3LL * n, 3.0);
+    packets::wpd(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(), scratch.data());
+    EXPECT_TRUE(table.intact() && scratch.intact()) << "wpd wrote outside its buffers, n " << n << " D " << D;
+    return table.values();
+}
+
+Vec rebuild(const Vec& table, int n, const Vec& h) {
+    const int D = static_cast<int>(table.size() / n) - 1;
+    const Vec g = highpass(h);
+    guarded::Buffer x(n, 7.0);
+    guarded::Buffer scratch(3LL * n, 3.0);
+    packets::wpsynthesis(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(),
+                         scratch.data());
+    EXPECT_TRUE(x.intact() && scratch.intact()) << "wpsynthesis wrote outside its buffers, n " << n << " D " << D;
+    return x.values();
+}
+
+Vec rows_of(const Vec& table, int n, int column, int first_row, int count) {
+    const auto start = table.begin() + static_cast<long long>(column) * n + first_row;
+    return Vec(start, start + count);
+}
+
+// The table with only the given (column, first row, count) ranges kept.
+struct Range {
+    int column, first_row, count;
+};
+Vec keep_only(const Vec& table, int n, const std::vector<Range>& kept) {
+    Vec out(table.size(), 0.0);
+    for (const Range& r : kept)
+        for (int i = 0; i < r.count; ++i) {
+            const long long at = static_cast<long long>(r.column) * n + r.first_row + i;
+            out[at] = table[at];
+        }
+    return out;
+}
+
+// The packet named by its filter path, first step first: 'L' low-pass, 'H' high-pass.
+Vec along_path(const Vec& x, const std::string& path, const Vec& h) {
+    const Vec g = highpass(h);
+    Vec y = x;
+    for (char step : path) {
+        Vec next(y.size() / 2);
+        const int b = static_cast<int>(y.size());
+        if (step == 'L')
+            periodic::downlo(y.data(), b, h.data(), static_cast<int>(h.size()), next.data());
+        else
+            periodic::downhi(y.data(), b, g.data(), static_cast<int>(g.size()), next.data());
+        y = next;
+    }
+    return y;
+}
+
+double max_error(const Vec& a, const Vec& b) {
+    double e = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) e = std::fmax(e, std::fabs(a[i] - b[i]));
+    return e;
+}
+
+Vec scaled(const Vec& x, double factor) {
+    Vec y = x;
+    for (double& v : y) v *= factor;
+    return y;
+}
+
+TEST(PacketKernels, MatchTheReferenceBitForBit) {
+    unsigned seed = 100;
+    for (int n : {1, 2, 4, 8, 16, 32, 128}) {
+        const int J = log2_of(n);
+        for (int m : {0, 1, 2, 3, 4, 7, 8, 20}) {
+            for (int D = 0; D <= J; ++D) {
+                const Vec x = support::random_values(n, seed++);
+                const Vec h = support::random_values(m, seed++);
+                EXPECT_TRUE(guarded::same_bits(table_of(x, D, h), literal::packets::wpd(x, D, h)))
+                    << "wpd n " << n << " D " << D << " m " << m;
+                const Vec table = support::random_values(static_cast<long long>(n) * (D + 1), seed++);
+                EXPECT_TRUE(guarded::same_bits(rebuild(table, n, h), literal::packets::wpsynthesis(table, n, h)))
+                    << "wpsynthesis n " << n << " D " << D << " m " << m;
+            }
+        }
+    }
+}
+
+// n = 8, D = 3: the packets named by their paths stand in sequency order.
+TEST(PacketKernels, WorkedLayoutForEightSamplesToDepthThree) {
+    const Vec x = support::random_values(8, 111);
+    const Vec h = support::random_values(4, 112);
+    const Vec table = table_of(x, 3, h);
+    const std::vector<std::vector<std::string>> slots = {
+        {""},
+        {"L", "H"},
+        {"LL", "LH", "HH", "HL"},
+        {"LLL", "LLH", "LHH", "LHL", "HHL", "HHH", "HLH", "HLL"},
+    };
+    for (int d = 0; d <= 3; ++d) {
+        const int length = 8 >> d;
+        for (int k = 0; k < (1 << d); ++k)
+            EXPECT_EQ(rows_of(table, 8, d, k * length, length), along_path(x, slots[d][k], h))
+                << "column " << d << " slot " << k << " should hold " << slots[d][k];
+    }
+}
+
+int sign_changes(const Vec& w) {
+    int changes = 0;
+    for (std::size_t i = 1; i < w.size(); ++i) changes += (w[i] > 0) != (w[i - 1] > 0);
+    return changes;
+}
+
+// With Haar, slot k of the last column is the inner product with the Walsh function of
+// exactly k sign changes.
+TEST(PacketKernels, HaarTableEndsInWalshFunctionsInSequencyOrder) {
+    for (int n : {8, 16}) {
+        const int J = log2_of(n);
+        std::vector<Vec> walsh(n, Vec(n));
+        for (int i = 0; i < n; ++i) {
+            Vec unit(n, 0.0);
+            unit[i] = 1.0;
+            const Vec table = table_of(unit, J, support::haar());
+            for (int k = 0; k < n; ++k) walsh[k][i] = table[static_cast<long long>(J) * n + k];
+        }
+        for (int k = 0; k < n; ++k) {
+            for (double v : walsh[k]) EXPECT_NEAR(std::fabs(v), 1.0 / std::sqrt(n), 1e-15) << "n " << n << " k " << k;
+            EXPECT_EQ(sign_changes(walsh[k]), k) << "n " << n;
+        }
+    }
+}
+
+TEST(PacketKernels, EveryColumnKeepsTheEnergyOfTheSignal) {
+    const int n = 64;
+    const Vec x = support::random_values(n, 121);
+    const Vec table = table_of(x, 6, support::daubechies4());
+    double energy = 0.0;
+    for (double v : x) energy += v * v;
+    for (int d = 0; d <= 6; ++d) {
+        double column_energy = 0.0;
+        for (double v : rows_of(table, n, d, 0, n)) column_energy += v * v;
+        EXPECT_NEAR(column_energy, energy, 1e-12 * energy) << "column " << d;
+    }
+}
+
+// The ranges of one basis: each node is kept whole or split into its two children.
+void grow_basis(int d, int slot, int D, int n, std::mt19937& random, std::vector<Range>& basis) {
+    if (d == D || random() % 3 == 0) {
+        const int length = n >> d;
+        basis.push_back({d, slot * length, length});
+        return;
+    }
+    grow_basis(d + 1, 2 * slot, D, n, random, basis);
+    grow_basis(d + 1, 2 * slot + 1, D, n, random, basis);
+}
+
+TEST(PacketKernels, BasesMixedFromSeveralLevelsRebuildTheSignal) {
+    const Vec h = support::daubechies4();
+    const Vec x8 = support::random_values(8, 131);
+    const Vec t8 = table_of(x8, 3, h);
+    EXPECT_LT(max_error(rebuild(keep_only(t8, 8, {{1, 0, 4}, {2, 4, 2}, {3, 6, 1}, {3, 7, 1}}), 8, h), x8), 1e-14);
+    EXPECT_LT(max_error(rebuild(keep_only(t8, 8, {{1, 0, 4}, {2, 4, 2}, {2, 6, 2}}), 8, h), x8), 1e-14);
+
+    std::mt19937 random(7);
+    const int n = 64, D = 6;
+    const Vec x = support::random_values(n, 132);
+    const Vec table = table_of(x, D, h);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<Range> basis;
+        grow_basis(0, 0, D, n, random, basis);
+        EXPECT_LT(max_error(rebuild(keep_only(table, n, basis), n, h), x), 1e-13) << "trial " << trial;
+    }
+}
+
+// The flip rule decides which rows feed the low-pass synthesis: swapping them breaks it.
+TEST(PacketKernels, ExchangedSlotsDoNotRebuild) {
+    const Vec h = support::daubechies4();
+    const Vec x = support::random_values(8, 141);
+    Vec table = keep_only(table_of(x, 3, h), 8, {{1, 0, 4}, {2, 4, 2}, {2, 6, 2}});
+    for (int i = 0; i < 2; ++i) std::swap(table[2 * 8 + 4 + i], table[2 * 8 + 6 + i]);
+    EXPECT_GT(max_error(rebuild(table, 8, h), x), 0.1);
+}
+
+TEST(PacketKernels, WholeColumnsRebuildOnceAndTheFullTableDPlusOneTimes) {
+    const Vec h = support::daubechies4();
+    const int n = 32;
+    const Vec x = support::random_values(n, 151);
+    for (int D = 0; D <= 5; ++D) {
+        const Vec table = table_of(x, D, h);
+        EXPECT_LT(max_error(rebuild(table, n, h), scaled(x, D + 1)), 1e-13) << "D " << D;
+        for (int d = 0; d <= D; ++d)
+            EXPECT_LT(max_error(rebuild(keep_only(table, n, {{d, 0, n}}), n, h), x), 1e-13)
+                << "column " << d << " of depth " << D;
+    }
+}
+
+TEST(PacketKernels, DepthZeroCopiesBothWays) {
+    const Vec x = support::random_values(8, 161);
+    const Vec h = support::random_values(4, 162);
+    EXPECT_EQ(table_of(x, 0, h), x);
+    EXPECT_EQ(rebuild(x, 8, h), x);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The shift table and its inverse: against the slow reference bit for bit, the worked
+// layout, the periodic transform inside it, the shift property and reconstruction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernels/periodic/filters.h"
+#include "kernels/periodic/transforms.h"
+#include "kernels/stationary/stationary.h"
+#include "tests/literal/stationary.h"
+#include "tests/support/call.h"
+#include "tests/unit/guarded_buffer.h"
+#include "tests/support/filters.h"
+
+namespace {
+
+using Vec = std::vector<double>;
+
+int log2_of(int n) {
+    int J = 0;
+    while ((1 << J) < n) ++J;
+    return J;
+}
+
+Vec highpass(const Vec& h) {
+    Vec g(h.size());
+    periodic::mirrorfilt(h.data(), g.data(), static_cast<int>(h.size()));
+    return g;
+}
+
+// The kernel's table, with every buffer guarded against writes outside its bounds.
+Vec forward(const Vec& x, int D, const Vec& h) {
+    const int n = static_cast<int>(x.size());
+    const Vec g = highpass(h);
+    guarded::Buffer table(static_cast<long long>(n) * (D + 1), 7.0);
+    guarded::Buffer scratch(6LL * n, 3.0);
+    stationary::tiwt(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(), scratch.data());
+    EXPECT_TRUE(table.intact() && scratch.intact()) << "tiwt wrote outside its buffers, n " << n << " D " << D;
+    return table.values();
+}
+
+Vec inverse(const Vec& table, int n, const Vec& h) {
+    const int D = static_cast<int>(table.size() / n) - 1;
+    const Vec g = highpass(h);
+    guarded::Buffer x(n, 7.0);
+    guarded::Buffer scratch(6LL * n, 3.0);
+    stationary::tiwtsynthesis(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(),
+                              scratch.data());
+    EXPECT_TRUE(x.intact() && scratch.intact()) << "tiwtsynthesis wrote outside its buffers, n " << n << " D " << D;
+    return x.values();
+}
+
+Vec block(const Vec& table, int n, int column, int first_row, int count) {
+    const auto start = table.begin() + static_cast<long long>(column) * n + first_row;
+    return Vec(start, start + count);
+}
+
+Vec downlo(const Vec& x, const Vec& h) {
+    Vec y(x.size() / 2);
+    periodic::downlo(x.data(), static_cast<int>(x.size()), h.data(), static_cast<int>(h.size()), y.data());
+    return y;
+}
+
+Vec downhi(const Vec& x, const Vec& h) {
+    const Vec g = highpass(h);
+    Vec y(x.size() / 2);
+    periodic::downhi(x.data(), static_cast<int>(x.size()), g.data(), static_cast<int>(g.size()), y.data());
+    return y;
+}
+
+Vec rshift(const Vec& x) {
+    Vec y(x.size());
+    stationary::rshift(x.data(), y.data(), static_cast<int>(x.size()));
+    return y;
+}
+
+double max_error(const Vec& a, const Vec& b) {
+    double e = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) e = std::fmax(e, std::fabs(a[i] - b[i]));
+    return e;
+}
+
+TEST(StationaryShifts, MoveByOneCircularlyAndUndoEachOther) {
+    const Vec x = {1, 2, 3, 4};
+    Vec r(4), l(4), back(4);
+    stationary::rshift(x.data(), r.data(), 4);
+    stationary::lshift(x.data(), l.data(), 4);
+    EXPECT_EQ(r, (Vec{4, 1, 2, 3}));
+    EXPECT_EQ(l, (Vec{2, 3, 4, 1}));
+    stationary::lshift(r.data(), back.data(), 4);
+    EXPECT_EQ(back, x);
+
+    Vec one = {5.0}, shifted = {0.0};
+    stationary::rshift(one.data(), shifted.data(), 1);
+    EXPECT_EQ(shifted, one);
+    stationary::lshift(one.data(), shifted.data(), 1);
+    EXPECT_EQ(shifted, one);
+}
+
+TEST(StationaryShifts, HalfScalesInPlaceAndOnlyTheGivenRange) {
+    Vec a = {2.0, -3.0, 1e-310, 9.0};
+    stationary::half(a.data(), 3);
+    EXPECT_EQ(a, (Vec{1.0, -1.5, 0.5e-310, 9.0}));
+}
+
+// Every length up to 128, every depth, filters from empty to longer than every block.
+TEST(StationaryKernels, MatchTheReferenceBitForBit) {
+    unsigned seed = 1;
+    for (int n : {1, 2, 4, 8, 16, 32, 128}) {
+        const int J = log2_of(n);
+        for (int m : {0, 1, 2, 3, 4, 7, 8, 20}) {
+            for (int D = 0; D <= J; ++D) {
+                const Vec x = support::random_values(n, seed++);
+                const Vec h = support::random_values(m, seed++);
+                EXPECT_TRUE(guarded::same_bits(forward(x, D, h), literal::stationary::tiwt(x, D, h)))
+                    << "tiwt n " << n << " D " << D << " m " << m;
+                const Vec table = support::random_values(static_cast<long long>(n) * (D + 1), seed++);
+                EXPECT_TRUE(guarded::same_bits(inverse(table, n, h), literal::stationary::tiwtsynthesis(table, n, h)))
+                    << "tiwtsynthesis n " << n << " D " << D << " m " << m;
+            }
+        }
+    }
+}
+
+// n = 8, L = 1: the blocks of every column in the order the shift digits give.
+TEST(StationaryKernels, WorkedLayoutForEightSamplesToLevelOne) {
+    const Vec x = support::random_values(8, 11);
+    const Vec h = support::random_values(4, 12);
+    const Vec table = forward(x, 2, h);
+    const Vec S0 = downlo(x, h), W0 = downhi(x, h);
+    const Vec S1 = downlo(rshift(x), h), W1 = downhi(rshift(x), h);
+    struct Expected {
+        int column, row;
+        Vec values;
+    };
+    const Expected cells[] = {
+        {0, 0, downlo(S0, h)}, {0, 2, downlo(rshift(S0), h)}, {0, 4, downlo(S1, h)}, {0, 6, downlo(rshift(S1), h)},
+        {1, 0, W0},            {1, 4, W1},
+        {2, 0, downhi(S0, h)}, {2, 2, downhi(rshift(S0), h)}, {2, 4, downhi(S1, h)}, {2, 6, downhi(rshift(S1), h)},
+    };
+    for (const Expected& cell : cells)
+        EXPECT_EQ(block(table, 8, cell.column, cell.row, static_cast<int>(cell.values.size())), cell.values)
+            << "column " << cell.column << " row " << cell.row;
+}
+
+// The all-unshifted blocks are the periodic transform of the same signal to the same level.
+TEST(StationaryKernels, BlockZeroOfEveryColumnIsThePeriodicTransform) {
+    const int n = 32, J = 5;
+    const Vec x = support::random_values(n, 21);
+    const Vec h = support::daubechies4();
+    const Vec g = highpass(h);
+    for (int L = 0; L <= J; ++L) {
+        const int D = J - L;
+        Vec coefficients(n), scratch(n);
+        periodic::dpwt(x.data(), n, 1, L, J, g.data(), h.data(), 4, coefficients.data(), scratch.data());
+        const Vec table = forward(x, D, h);
+        EXPECT_EQ(block(table, n, 0, 0, 1 << L), Vec(coefficients.begin(), coefficients.begin() + (1 << L)))
+            << "coarse, L " << L;
+        for (int d = 1; d <= D; ++d) {
+            const int level = J - d;
+            const auto details = coefficients.begin() + (1 << level);
+            EXPECT_EQ(block(table, n, d, 0, 1 << level), Vec(details, details + (1 << level)))
+                << "details of level " << level << ", L " << L;
+        }
+    }
+}
+
+// With D = 1 the halves trade places when the signal moves right by one sample.
+TEST(StationaryKernels, ShiftingTheSignalSwapsTheHalvesOfADepthOneTable) {
+    const int n = 16, e = 8;
+    const Vec x = support::random_values(n, 31);
+    const Vec h = support::random_values(6, 32);
+    const Vec before = forward(x, 1, h);
+    const Vec after = forward(rshift(x), 1, h);
+    for (int column = 0; column <= 1; ++column) {
+        EXPECT_EQ(block(after, n, column, 0, e), block(before, n, column, e, e)) << "column " << column;
+        EXPECT_EQ(block(after, n, column, e, e), rshift(block(before, n, column, 0, e))) << "column " << column;
+    }
+}
+
+TEST(StationaryKernels, RebuildTheSignalAtEveryLevel) {
+    struct Filter {
+        const char* name;
+        Vec h;
+    };
+    const Filter cases[] = {{"Haar", support::haar()}, {"Daubechies 4", support::daubechies4()}};
+    for (const Filter& f : cases) {
+        for (int n : {1, 2, 4, 64}) {
+            const Vec x = support::random_values(n, 41 + n);
+            for (int D = 0; D <= log2_of(n); ++D)
+                EXPECT_LT(max_error(inverse(forward(x, D, f.h), n, f.h), x), 1e-13)
+                    << f.name << " n " << n << " D " << D;
+        }
+    }
+}
+
+TEST(StationaryKernels, DepthZeroCopiesBothWays) {
+    const Vec x = support::random_values(8, 51);
+    const Vec h = support::random_values(4, 52);
+    EXPECT_EQ(forward(x, 0, h), x);
+    EXPECT_EQ(inverse(x, 8, h), x);
+}
+
+}  // namespace
