@@ -1,0 +1,25 @@
+// x = LocalCosineRebuild(table, ...): the signal rebuilt from an n x (D + 1) cosine packet
+// table, as a 1 x n row. Inputs after the first are accepted and not read.
+#include "host/gateway.h"
+#include "kernels/cosine_packets/local_cosine.h"
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    using namespace gateway;
+    const char* const name = "LocalCosineRebuild";
+    require_inputs_at_least(nrhs, 1, "LocalCosineRebuild requires one input argument.");
+    require_one_output(nlhs, "LocalCosineRebuild requires one output argument.");
+    const Shape shape = shape_of(prhs[0]);
+    const Dyadic x = dyadic_or_fail(rows_length(shape), "LocalCosineRebuild requires dyadic length");
+    const long long D = shape.cols - 1;
+    if (D > x.J) fail("LocalCosineRebuild requires D <= log_2(n)");
+    if (D < 0) fail("LocalCosineRebuild requires D >= 0");
+    const double* table = signal_data(prhs[0], shape.elements(), name);
+    require_creatable(1, x.n, name);
+    require_creatable(x.n, 14, name);
+
+    double* signal = create_output(plhs, 1, x.n);
+    const Scratch scratch(x.n, 14);
+    cosine_packets::cpsynthesis(table, x.n, static_cast<int>(D), signal, scratch.column(0), scratch.column(1),
+                                scratch.column(2), scratch.column(3), scratch.column(4), scratch.column(5),
+                                scratch.column(6));
+}

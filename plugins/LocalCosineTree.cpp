@@ -1,0 +1,30 @@
+// table = LocalCosineTree(x, D, ~): the cosine packet table of x to depth D, n x (D + 1).
+// The third input must be there but is not read.
+#include "host/gateway.h"
+#include "kernels/cosine_packets/local_cosine.h"
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    using namespace gateway;
+    const char* const name = "LocalCosineTree";
+    require_inputs(nrhs, 3, "LocalCosineTree requires three input arguments.");
+    require_one_output(nlhs, "LocalCosineTree requires one output argument.");
+    const Dyadic x = dyadic_or_fail(standard_length(shape_of(prhs[0])), "LocalCosineTree requires dyadic length");
+    // Every depth beyond +-2^30 lies outside -1..30, so saturating keeps the message.
+    const int D = add_half_truncate(first_value(prhs[1], name, "depth"), OutOfRange::saturate, name, "depth");
+    // Below -1 the table would have a negative number of columns; from 31 on the block
+    // count 2^D no longer fits the int arithmetic of the levels.
+    if (D < -1) fail("LocalCosineTree requires D >= -1");
+    if (D > 30) fail("LocalCosineTree requires D <= 30");
+    const double* signal = signal_data(prhs[0], x.n, name);
+    require_creatable(x.n, D + 1, name);
+    require_creatable(13LL * x.n, 1, name);
+
+    double* table = create_output(plhs, x.n, D + 1);
+    const Scratch scratch(13LL * x.n, 1);
+    double* w = scratch.data();
+    double* M = w + 8LL * x.n;
+    double* P = w + 9LL * x.n;
+    double* e = w + 10LL * x.n;
+    double* u = w + 11LL * x.n;
+    cosine_packets::LocalCosineTree(signal, table, w, M, P, e, u, D, x.n);
+}
