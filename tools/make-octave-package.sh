@@ -31,15 +31,13 @@ Depends: octave (>= 6.0.0)
 License: BSD-3-Clause
 DESC
 
+# INDEX: the families of Contents.m as categories, each with its plug-ins.
 {
     echo "cascade >> Fast wavelet, packet and trigonometric transforms"
-    awk '/^%   [A-Z][A-Za-z0-9]+ +- /{next} /^%  *[A-Z][A-Za-z0-9]* *$/{sub(/^% */,""); print; next}
-         /^%   *[A-Z][A-Za-z0-9]+ /{print "  " $2}' "$top/help/Contents.m" 2>/dev/null || true
+    awk '/^% cascade:/ || /^% Version/ { next }
+         /^% [A-Za-z]/ { sub(/^% /, ""); print; next }
+         /^%   [A-Za-z][A-Za-z0-9]* +- / { print "  " $2 }' "$top/help/Contents.m"
 } > "$pkg/INDEX"
-if [ "$(wc -l < "$pkg/INDEX")" -le 1 ]; then
-    { echo "cascade >> Fast wavelet, packet and trigonometric transforms"; echo "Transforms";
-      for f in "$top"/plugins/*.cpp; do echo "  $(basename "$f" .cpp)"; done; } > "$pkg/INDEX"
-fi
 
 mkdir -p "$outdir"
 tar -C "$stage" -czf "$outdir/cascade-$version.tar.gz" "cascade-$version"
