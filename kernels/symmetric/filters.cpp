@@ -32,6 +32,36 @@ inline long long half_up(long long a) { return a <= 0 ? 0 : (a + 1) / 2; }
 // Number of i >= 0 with 2i <= a, for any a.
 inline long long evens_up_to(long long a) { return a < 0 ? 0 : a / 2 + 1; }
 
+// The outputs whose windows lie inside the signal, four at a time so that four independent
+// sums are in flight; each sum still adds its terms in increasing tap order. Output j is
+// y[j * kOutStride] = sum_r f[first + r * kTapStride] * w[j * kStep + r * kDirection].
+template <int kStep, int kDirection, int kTapStride, int kOutStride>
+void interior_sums(const double* w, const double* f, int first, int taps, int count, double* y) {
+    int j = 0;
+    for (; j + 3 < count; j += 4) {
+        const double* w0 = w + j * kStep;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int r = 0; r < taps; ++r) {
+            const double c = f[first + r * kTapStride];
+            const double* v = w0 + r * kDirection;
+            s0 += c * v[0];
+            s1 += c * v[kStep];
+            s2 += c * v[2 * kStep];
+            s3 += c * v[3 * kStep];
+        }
+        y[j * kOutStride] = s0;
+        y[(j + 1) * kOutStride] = s1;
+        y[(j + 2) * kOutStride] = s2;
+        y[(j + 3) * kOutStride] = s3;
+    }
+    for (; j < count; ++j) {
+        const double* v = w + j * kStep;
+        double s = 0.0;
+        for (int r = 0; r < taps; ++r) s += f[first + r * kTapStride] * v[r * kDirection];
+        y[j * kOutStride] = s;
+    }
+}
+
 // Analysis, window running forward: y[i] = sum_k f[k] x[(2i + offset + k) mod n].
 void decimate_forward(const double* x, int n, const double* f, int m, int offset, double* y) {
     const int half = n / 2;
@@ -44,12 +74,8 @@ void decimate_forward(const double* x, int n, const double* f, int m, int offset
         y[i] = s;
     };
     for (int i = 0; i < in.first; ++i) wrapped(i);
-    for (int i = in.first; i < in.end; ++i) {
-        const double* w = x + (2 * i + offset);
-        double s = 0.0;
-        for (int k = 0; k < m; ++k) s += f[k] * w[k];
-        y[i] = s;
-    }
+    if (in.end > in.first)
+        interior_sums<2, 1, 1, 1>(x + (2 * in.first + offset), f, 0, m, in.end - in.first, y + in.first);
     for (int i = in.end; i < half; ++i) wrapped(i);
 }
 
@@ -65,12 +91,8 @@ void decimate_backward(const double* x, int n, const double* f, int m, int offse
         y[i] = s;
     };
     for (int i = 0; i < in.first; ++i) wrapped(i);
-    for (int i = in.first; i < in.end; ++i) {
-        const double* w = x + (2 * i + offset);
-        double s = 0.0;
-        for (int k = 0; k < m; ++k) s += f[k] * w[-k];
-        y[i] = s;
-    }
+    if (in.end > in.first)
+        interior_sums<2, -1, 1, 1>(x + (2 * in.first + offset), f, 0, m, in.end - in.first, y + in.first);
     for (int i = in.end; i < half; ++i) wrapped(i);
 }
 
@@ -94,12 +116,9 @@ void spread_backward(const double* z, int p, const double* f, Phase ph, double* 
         y[2 * i] = s;
     };
     for (int i = 0; i < in.first; ++i) wrapped(i);
-    for (int i = in.first; i < in.end; ++i) {
-        const double* w = z + (i + ph.start);
-        double s = 0.0;
-        for (int r = 0; r < ph.taps; ++r) s += f[ph.first + 2 * r] * w[-r];
-        y[2 * i] = s;
-    }
+    if (in.end > in.first)
+        interior_sums<1, -1, 2, 2>(z + (in.first + ph.start), f, ph.first, ph.taps, in.end - in.first,
+                                   y + 2 * in.first);
     for (int i = in.end; i < p; ++i) wrapped(i);
 }
 
@@ -115,12 +134,9 @@ void spread_forward(const double* z, int p, const double* f, Phase ph, double* y
         y[2 * i] = s;
     };
     for (int i = 0; i < in.first; ++i) wrapped(i);
-    for (int i = in.first; i < in.end; ++i) {
-        const double* w = z + (i + ph.start);
-        double s = 0.0;
-        for (int r = 0; r < ph.taps; ++r) s += f[ph.first + 2 * r] * w[r];
-        y[2 * i] = s;
-    }
+    if (in.end > in.first)
+        interior_sums<1, 1, 2, 2>(z + (in.first + ph.start), f, ph.first, ph.taps, in.end - in.first,
+                                  y + 2 * in.first);
     for (int i = in.end; i < p; ++i) wrapped(i);
 }
 
