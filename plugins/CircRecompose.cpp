@@ -14,6 +14,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     const int L = round_half_up(first_value(prhs[1], name, "level"), OutOfRange::saturate, name, "level");
     const Filter h = filter_of(prhs[2], name);
     require_creatable(shape.rows, shape.cols, name);
+    require_creatable(y.n, 2, name);
 
     double* signal = create_output(plhs, shape.rows, shape.cols);
     const Scratch scratch(y.n, 2);
