@@ -1,5 +1,7 @@
 #include "kernels/periodic/filters.h"
 
+#include "kernels/periodic/sums.h"
+
 namespace periodic {
 
 namespace {
@@ -18,14 +20,10 @@ void mirrorfilt(const double* h, double* g, int m) {
 
 void downlo(const double* x, int n, const double* h, int m, double* y) {
     const int half = n / 2;
-    int i = 0;
-    for (; i < half && 2 * i + m - 1 < n; ++i) {  // window inside the signal
-        const double* xi = x + 2 * i;
-        double s = 0.0;
-        for (int k = 0; k < m; ++k) s += h[k] * xi[k];
-        y[i] = s;
-    }
-    for (; i < half; ++i) {  // window runs past the end, possibly more than once
+    int inside = m <= n ? (n - m) / 2 + 1 : 0;  // outputs with 2i + m - 1 < n
+    if (inside > half) inside = half;
+    interior_sums<2, 1, 1, 1>(x, h, 0, m, inside, y);
+    for (int i = inside; i < half; ++i) {  // window runs past the end, possibly more than once
         double s = 0.0;
         for (int k = 0, j = 2 * i; k < m; ++k, j = next_index(j, n)) s += h[k] * x[j];
         y[i] = s;
@@ -41,12 +39,7 @@ void downhi(const double* x, int n, const double* g, int m, double* y) {
         for (int k = 0, j = 2 * i + 1; k < m; ++k, j = prev_index(j, n)) s += g[k] * x[j];
         y[i] = s;
     }
-    for (; i < half; ++i) {
-        const double* xi = x + 2 * i + 1;
-        double s = 0.0;
-        for (int k = 0; k < m; ++k) s += g[k] * xi[-k];
-        y[i] = s;
-    }
+    if (i < half) interior_sums<2, -1, 1, 1>(x + 2 * i + 1, g, 0, m, half - i, y + i);
 }
 
 void uplo(const double* c, int n, const double* h, int m, double* y) {
@@ -61,31 +54,20 @@ void uplo(const double* c, int n, const double* h, int m, double* y) {
         y[2 * i] = se;
         y[2 * i + 1] = so;
     }
-    for (; i < n; ++i) {
-        const double* ci = c + i;
-        double se = 0.0;
-        for (int k = 0; k < even_taps; ++k) se += h[2 * k] * ci[-k];
-        double so = 0.0;
-        for (int k = 0; k < odd_taps; ++k) so += h[2 * k + 1] * ci[-k];
-        y[2 * i] = se;
-        y[2 * i + 1] = so;
+    if (i < n) {
+        interior_sums<1, -1, 2, 2>(c + i, h, 0, even_taps, n - i, y + 2 * i);
+        interior_sums<1, -1, 2, 2>(c + i, h, 1, odd_taps, n - i, y + 2 * i + 1);
     }
 }
 
 void uphi(const double* d, int n, const double* g, int m, double* y) {
     const int even_taps = ceil_half(m);
     const int odd_taps = m / 2;
-    int t = 0;
-    for (; t < n && t + even_taps - 1 < n; ++t) {  // d[t + k] stays inside
-        const double* dt = d + t;
-        double so = 0.0;
-        for (int k = 0; k < even_taps; ++k) so += g[2 * k] * dt[k];
-        double se = 0.0;
-        for (int k = 0; k < odd_taps; ++k) se += g[2 * k + 1] * dt[k];
-        y[2 * t + 1] = so;
-        y[2 * t] = se;
-    }
-    for (; t < n; ++t) {  // d[(t + k) mod n] wraps past the end
+    int inside = even_taps <= n ? n - even_taps + 1 : 0;  // d[t + k] stays inside
+    if (inside > n) inside = n;
+    interior_sums<1, 1, 2, 2>(d, g, 0, even_taps, inside, y + 1);
+    interior_sums<1, 1, 2, 2>(d, g, 1, odd_taps, inside, y);
+    for (int t = inside; t < n; ++t) {  // d[(t + k) mod n] wraps past the end
         double so = 0.0;
         for (int k = 0, j = t; k < even_taps; ++k, j = next_index(j, n)) so += g[2 * k] * d[j];
         double se = 0.0;

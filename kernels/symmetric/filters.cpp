@@ -1,5 +1,7 @@
 #include "kernels/symmetric/filters.h"
 
+#include "kernels/periodic/sums.h"
+
 namespace symmetric {
 
 namespace {
@@ -32,35 +34,7 @@ inline long long half_up(long long a) { return a <= 0 ? 0 : (a + 1) / 2; }
 // Number of i >= 0 with 2i <= a, for any a.
 inline long long evens_up_to(long long a) { return a < 0 ? 0 : a / 2 + 1; }
 
-// The outputs whose windows lie inside the signal, four at a time so that four independent
-// sums are in flight; each sum still adds its terms in increasing tap order. Output j is
-// y[j * kOutStride] = sum_r f[first + r * kTapStride] * w[j * kStep + r * kDirection].
-template <int kStep, int kDirection, int kTapStride, int kOutStride>
-void interior_sums(const double* w, const double* f, int first, int taps, int count, double* y) {
-    int j = 0;
-    for (; j + 3 < count; j += 4) {
-        const double* w0 = w + j * kStep;
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int r = 0; r < taps; ++r) {
-            const double c = f[first + r * kTapStride];
-            const double* v = w0 + r * kDirection;
-            s0 += c * v[0];
-            s1 += c * v[kStep];
-            s2 += c * v[2 * kStep];
-            s3 += c * v[3 * kStep];
-        }
-        y[j * kOutStride] = s0;
-        y[(j + 1) * kOutStride] = s1;
-        y[(j + 2) * kOutStride] = s2;
-        y[(j + 3) * kOutStride] = s3;
-    }
-    for (; j < count; ++j) {
-        const double* v = w + j * kStep;
-        double s = 0.0;
-        for (int r = 0; r < taps; ++r) s += f[first + r * kTapStride] * v[r * kDirection];
-        y[j * kOutStride] = s;
-    }
-}
+using periodic::interior_sums;
 
 // Analysis, window running forward: y[i] = sum_k f[k] x[(2i + offset + k) mod n].
 void decimate_forward(const double* x, int n, const double* f, int m, int offset, double* y) {
