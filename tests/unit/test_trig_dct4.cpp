@@ -47,13 +47,52 @@ TEST(TrigRealft, MatchesLiteralBitForBit) {
 }
 
 TEST(TrigCosineTransform4, MatchesLiteralBitForBitWhateverTheWorkAreaHeld) {
-    for (int n = 1; n <= 4096; n *= 2) {
+    // Beyond 4096 the fast path works in cache-sized blocks first: cover that too.
+    for (int n = 1; n <= 32768; n *= 2) {
         for (unsigned seed : {1u, 2u}) {
             const std::vector<double> x = uniform(n, seed * 7919 + n);
             std::vector<double> slow(n), w(8 * n);
             literal::CosineTransform4(x.data(), slow.data(), w.data(), n);
             EXPECT_EQ(first_difference(dct4(x).data(), slow.data(), n), -1) << "n = " << n;
         }
+    }
+}
+
+// The fast path skips arithmetic on operands known to be zero; it must still give the
+// literal bits where that matters most: signed zeros, infinities, NaNs, subnormals.
+TEST(TrigCosineTransform4, MatchesLiteralBitForBitOnSpecialValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const std::vector<std::vector<double>> inputs = {
+        {-0.0},
+        {0.0},
+        {-0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0},
+        {0.0, -0.0, 0.0, -0.0, 1.0, -0.0, -1.0, 0.0},
+        {-0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 2.5},
+        {inf, 0.0, -0.0, 1.0},
+        {-inf, inf, 0.0, 0.0},
+        {nan, -0.0, 0.0, 3.0, -0.0, -0.0, 0.0, 0.0},
+        {tiny, -tiny, 0.0, -0.0, tiny, 1e-310, -1e-310, 0.0},
+        {1e308, -1e308, 1e308, 1e308},
+    };
+    for (const std::vector<double>& x : inputs) {
+        const int n = static_cast<int>(x.size());
+        std::vector<double> slow(n), w(8 * n);
+        literal::CosineTransform4(x.data(), slow.data(), w.data(), n);
+        const std::vector<double> fast = dct4(x);
+        const long at = first_difference(fast.data(), slow.data(), n);
+        EXPECT_EQ(at, -1) << "n = " << n << ": " << (at >= 0 ? fast[at] : 0) << " vs "
+                          << (at >= 0 ? slow[at] : 0);
+    }
+    // Sparse random signals with signed zeros at every length.
+    for (int n = 1; n <= 1024; n *= 2) {
+        std::vector<double> x = uniform(n, 900 + n);
+        for (int j = 0; j < n; ++j)
+            if (j % 3 != 0) x[j] = (j % 2) ? -0.0 : 0.0;
+        std::vector<double> slow(n), w(8 * n);
+        literal::CosineTransform4(x.data(), slow.data(), w.data(), n);
+        EXPECT_EQ(first_difference(dct4(x).data(), slow.data(), n), -1) << "n = " << n;
     }
 }
 
