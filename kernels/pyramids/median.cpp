@@ -1,12 +1,14 @@
 // The median-interpolating pyramid pair.
 //
-// Memory: the signal copy X doubles as level J (its details are taken before its first
-// merge pass), the coarser levels ping-pong between two arrays of n/3 and n/9 values, the
-// merge passes share one work array of at most n/3 values, and every prediction is written
-// straight into the detail slot (or the output) that receives it. The arithmetic is that of
-// separate current-level, medians and prediction arrays, value for value.
+// Memory: the merge passes run between X and one array of n values, the first pass from X
+// into that array, so that X still holds level J when its details are taken; the coarser
+// levels ping-pong between two arrays of n/3 and n/9 values; and every prediction is
+// written straight into the detail slot (or the output) that receives it. The arithmetic is
+// that of separate current-level, medians and prediction arrays, value for value, and the
+// merge passes take exactly the decisions of merging in place.
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 #include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
@@ -21,7 +23,7 @@ double* allocate(int count) { return static_cast<double*>(std::malloc(sizeof(dou
 struct LevelBuffers {
     double* larger = nullptr;   // levels J-1, J-3, ...: n/3 values
     double* smaller = nullptr;  // levels J-2, J-4, ...: n/9 values
-    double* merge = nullptr;    // merge passes j = J-1 .. lowest+1: 3^(J - lowest) values
+    double* runs = nullptr;     // the merge passes' other array: n values
 
     // Buffers for the levels from J-1 down to `lowest` (none when lowest >= J); the merge
     // array only for a forward transform.
@@ -30,28 +32,19 @@ struct LevelBuffers {
         if (lowest <= J - 2) smaller = allocate(n / 9);
         return (lowest > J - 1 || larger) && (lowest > J - 2 || smaller);
     }
-    bool allocate_merge(int J, int lowest) {
-        if (lowest > J - 2) return true;  // only the triples are sorted, in place
-        merge = allocate(pow3(J - lowest));
-        return merge != nullptr;
+    bool allocate_runs(int n, int J, int lowest) {
+        if (lowest >= J) return true;
+        runs = allocate(n);
+        return runs != nullptr;
     }
     ~LevelBuffers() {
         std::free(larger);
         std::free(smaller);
-        std::free(merge);
+        std::free(runs);
     }
     // Where level j < J lives.
     double* level(int j, int J) const { return (J - j) % 2 == 1 ? larger : smaller; }
 };
-
-// B[i] = median of the triple X[3i .. 3i+2], as the middle of its merge; X is not changed.
-void triple_medians(const double* X, double* B, int m) {
-    for (int i = 0; i < m; ++i) {
-        double sorted[3];
-        merge3(X + 3 * i, X + 3 * i + 1, X + 3 * i + 2, 1, sorted);
-        B[i] = sorted[1];
-    }
-}
 
 // After the merge passes down to level j, the samples of each block of level j - 1 form a
 // sorted run of g = 3^(J-j+1) values of X: B[i] = the middle of run i.
@@ -71,20 +64,18 @@ void add_unscaled(const double* detail, double scale, double* y, int N) {
 
 bool fwtmed(double* X, int L, int D, double* WC, int n, int J) {
     LevelBuffers buffers;
-    if (!buffers.allocate_levels(n, J, L) || !buffers.allocate_merge(J, L)) return false;
+    if (!buffers.allocate_levels(n, J, L) || !buffers.allocate_runs(n, J, L)) return false;
     const double* current = X;  // level j, 3^j values
+    double* sorted = X;         // runs of 3^(J-j) samples before pass j
+    double* spare = buffers.runs;
     for (int j = J; j > L; --j) {
         const int m = pow3(j - 1);
         const int N = 3 * m;
+        const int run = pow3(J - j);
+        merge_pass(sorted, spare, n, run);
+        std::swap(sorted, spare);
         double* coarser = buffers.level(j - 1, J);
-        if (j == J) {
-            triple_medians(X, coarser, m);  // X is still level J itself
-        } else {
-            const int run = pow3(J - j);
-            if (j == J - 1) sort_triples(X, n);  // level J's details are done with X
-            merge_pass(X, n, run, buffers.merge);
-            run_medians(X, 3 * run, coarser, m);
-        }
+        run_medians(sorted, 3 * run, coarser, m);
         double* slot = WC + N;
         NonlinearSubdivide(coarser, slot, m, D);
         scaled_difference(current, level_scale(J - j), slot, N);

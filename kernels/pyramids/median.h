@@ -57,9 +57,9 @@ void Merge3(const double* A, const double* B, const double* C, double* out, int 
 bool TriMergeSort(double* X, int j, int J);
 
 // ---- the pyramid pair ---------------------------------------------------------------------
-// Forward pyramid of X (n = 3^J values; X is the caller's private copy and is sorted in
-// place) down to level L, 1 <= L <= J, with degree D in {0, 2}, into the zero-filled WC of
-// 2n values. L = J keeps the signal itself as the coarse part (WC = X followed by zeros).
+// Forward pyramid of X (n = 3^J values; X is the caller's private copy, which the merge
+// passes overwrite) down to level L, 1 <= L <= J, with degree D in {0, 2}, into the
+// zero-filled WC of 2n values. L = J keeps the signal itself as the coarse part (WC = X followed by zeros).
 // Returns false, having written nothing, when its work arrays cannot be had.
 bool fwtmed(double* X, int L, int D, double* WC, int n, int J);
 // Inverse of fwtmed with the same L (1 <= L <= J) and D: reads [0, 3^L) and the detail

@@ -2,9 +2,12 @@
 // than of the medians, zero details for quadratic signals, the coefficient layout, perfect
 // reconstruction at every level, and bitwise agreement with the literal level loops.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,5 +173,42 @@ TEST(PyramidsMedianPyramid, KernelsMatchTheLiteralLevelLoops) {
                 }
         }
 }
+
+// ---- running out of memory ---------------------------------------------------------------
+// (Not under AddressSanitizer, whose shadow memory needs the address space capped here.)
+#if !defined(__SANITIZE_ADDRESS__)
+
+// Caps the address space just above what the process uses now, so that the next
+// allocation of a few MiB fails.
+void leave_no_room_for_work_arrays() {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * 4096;
+    const rlimit cap = {now + (1 << 20), now + (1 << 20)};
+    setrlimit(RLIMIT_AS, &cap);
+}
+
+TEST(PyramidsMedianPyramidDeathTest, NoMemoryForTheWorkArraysWritesNothing) {
+    const int J = 13, n = pyramids::pow3(J);
+    enum Kernel { forward_kernel, inverse_kernel, merge_pass };
+    auto run = [&](Kernel kernel) {
+        Vec in(2 * static_cast<size_t>(n), 0.0), out(2 * static_cast<size_t>(n), 0.0);
+        for (int i = 0; i < n; ++i) in[i] = (i * 7919) % 101;
+        const Vec before = in;
+        leave_no_room_for_work_arrays();
+        bool ok = false;
+        if (kernel == forward_kernel) ok = pyramids::fwtmed(in.data(), 1, 2, out.data(), n, J);
+        if (kernel == inverse_kernel) ok = pyramids::iwtmed(in.data(), 1, 2, out.data(), n, J);
+        if (kernel == merge_pass) ok = pyramids::TriMergeSort(in.data(), 2, J);
+        for (double v : out)
+            if (v != 0.0) std::exit(2);
+        if (in != before) std::exit(3);
+        std::exit(ok ? 1 : 0);
+    };
+    EXPECT_EXIT(run(forward_kernel), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run(inverse_kernel), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run(merge_pass), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
