@@ -1,0 +1,27 @@
+%BLOCKMEDIANDECOMPOSE  Median-interpolating pyramid transform.
+%   WC = BlockMedianDecompose(X, L, D) gives the median-interpolating pyramid of the signal
+%   X, of triadic length n = 3^J, down to the coarsest level L. Level j of the signal holds
+%   the 3^j medians of its samples over blocks of 3^(J-j); every level finer than L is
+%   predicted from the next coarser one by median interpolation (NonlinearSubdivide) and
+%   only the difference is kept.
+%
+%   X  a row or column vector of n values (a matrix contributes its first n stored values,
+%      n its number of columns). X itself is never changed.
+%   L  the coarsest level, truncated toward zero, with 1 <= L <= J.
+%   D  the degree of the prediction, truncated toward zero: 0 repeats each median three
+%      times, 2 refines it by the median-interpolating quadratic.
+%
+%   WC is 1 x 2n: positions 1 .. 3^L hold the level-L medians times 3^((J-L)/2); positions
+%   3^j+1 .. 2*3^j hold, for j = L+1 .. J, level j minus its prediction, times 3^((J-j)/2);
+%   all other positions are 0. L = J gives X followed by n zeros.
+%
+%   Errors: "BlockMedianDecompose requires three input arguments.", "BlockMedianDecompose
+%   requires one output argument.", "In BlockMedianDecompose: L must be >= 1",
+%   "BlockMedianDecompose requires triadic length input", "In BlockMedianDecompose: L must
+%   be <= log3(n)", "In BlockMedianDecompose: D must be 0 or 2".
+%
+%   Example:
+%     WC = BlockMedianDecompose([1 2 9 4 5 6 7 8 0], 1, 0)
+%     % [2 5 7]*sqrt(3), six zeros, then -1 0 7 -1 0 1 0 1 -7
+%
+%   See also BlockMedianRecompose, NonlinearSubdivide, BlockMeanDecompose.
