@@ -41,9 +41,9 @@ std::vector<double> apply(Kernel f, std::vector<double> x, int m) {
     return x;
 }
 
-TEST(TrigDct, AllFourMatchLiteralBitForBitForEveryLengthUpTo4096) {
+TEST(TrigDct, AllFourMatchLiteralBitForBitForEveryLengthUpTo16384) {
     for (const Transform& t : kTransforms) {
-        for (int m = 0; m <= 12; ++m) {
+        for (int m = 0; m <= 14; ++m) {
             const int n = 1 << m;
             std::vector<double> fast = uniform(n, 7000 + m), slow = fast;
             std::vector<double> yf(n), ys(n), qf = fresh_tables(m), qs = qf;

@@ -30,10 +30,12 @@ std::vector<double> transformed(std::vector<double> x, int m) {
     return x;
 }
 
-TEST(TrigHartley, MatchesLiteralBitForBitForEveryLengthUpTo4096) {
-    for (int m = 0; m <= 12; ++m) {
+TEST(TrigHartley, MatchesLiteralBitForBitForEveryLengthUpTo32768) {
+    // Past 2048 values the engine works depth first over blocks, owing divisions: the
+    // longer lengths take every such path.
+    for (int m = 0; m <= 15; ++m) {
         const int n = 1 << m;
-        for (unsigned seed : {1u, 2u, 3u}) {
+        for (unsigned seed : {1u, 2u}) {
             std::vector<double> fast = uniform(n, seed * 1000 + m), slow = fast;
             std::vector<double> tf = table_area(m, 0.0), ts = tf;
             trig::hartley(fast.data(), m, tf.data());
