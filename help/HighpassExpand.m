@@ -16,4 +16,4 @@
 %     h = [1 1]/sqrt(2);
 %     x = HighpassExpand([1 1]/sqrt(2), h) + LowpassExpand([3 7]/sqrt(2), h)   % 1 2 3 4
 %
-%   See also LowpassExpand, HighpassExpand, LowpassDecimate, HighpassDecimate.
+%   See also LowpassExpand, LowpassDecimate, HighpassDecimate.

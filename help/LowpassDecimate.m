@@ -15,4 +15,4 @@
 %   Example:
 %     y = LowpassDecimate([1 2 3 4], [1 1]/sqrt(2))   % [3 7]/sqrt(2)
 %
-%   See also LowpassDecimate, HighpassDecimate, LowpassExpand, HighpassExpand, CircDecompose.
+%   See also HighpassDecimate, LowpassExpand, HighpassExpand, CircDecompose.

@@ -16,4 +16,4 @@
 %     h = [1 1]/sqrt(2);
 %     x = LowpassExpand([3 7]/sqrt(2), h) + HighpassExpand([1 1]/sqrt(2), h)   % 1 2 3 4
 %
-%   See also LowpassExpand, HighpassExpand, LowpassDecimate, HighpassDecimate.
+%   See also HighpassExpand, LowpassDecimate, HighpassDecimate.
