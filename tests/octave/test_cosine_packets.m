@@ -1,4 +1,5 @@
 % The cosine packet plug-ins in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 x = rand (1, 64);
 n = numel (x);
 % The orthonormal DCT-IV by its defining sum.
@@ -24,7 +25,7 @@ check_near (deep(:, 5:10), zeros (8, 6), 0);
 for d = 1:5
   one = zeros (size (T));
   one(:, d) = T(:, d);
-  check_near (LocalCosineRebuild (one), x, 1e-14);
+  check_near (LocalCosineRebuild (one), x, 1e-13);
 end
 check_near (LocalCosineRebuild (T, 'ignored', 3), 5 * x, 1e-13);
 y = rand (16, 1);

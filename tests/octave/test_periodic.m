@@ -1,4 +1,5 @@
 % The periodic plug-ins in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 h = [1 1] / sqrt (2);
 r = 1 / sqrt (2);
 check_near (CircDecompose ([1 2 3 4], 0, h), [5 2 r r], 1e-15);

@@ -1,4 +1,5 @@
 % The average-interpolating pyramid plug-ins in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 s = sqrt (3);
 x = 1:9;
 wc0 = [2*s 5*s 8*s zeros(1, 6) -1 0 1 -1 0 1 -1 0 1];

@@ -1,4 +1,5 @@
 % The median-interpolating pyramid and the two triadic refinements in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 s = sqrt (3);
 x = [1 2 9 4 5 6 7 8 0];
 wc0 = [2*s 5*s 7*s zeros(1, 6) -1 0 7 -1 0 1 0 1 -7];

@@ -1,4 +1,5 @@
 % StationaryDecompose and StationaryRecompose in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 h = [1 1] / sqrt (2);
 r = 1 / sqrt (2);
 d4 = [1+sqrt(3), 3+sqrt(3), 3-sqrt(3), 1-sqrt(3)] / (4 * sqrt (2));

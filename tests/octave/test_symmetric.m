@@ -1,4 +1,5 @@
 % The symmetric biorthogonal plug-ins in GNU Octave.
+rand ("state", 7);  % the same inputs on every run
 r = sqrt (2);
 a53 = r * [-1/8 1/4 3/4 1/4 -1/8];
 s53 = r * [1/4 1/2 1/4];

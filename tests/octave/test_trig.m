@@ -1,4 +1,5 @@
 % The trigonometric plug-ins in GNU Octave, against transforms built from their definitions.
+rand ("state", 7);  % the same inputs on every run
 n = 64;
 [k, j] = ndgrid (0:n-1, 0:n-1);
 ck = ones (n, 1); ck(1) = 1 / sqrt (2);
