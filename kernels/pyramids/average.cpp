@@ -1,6 +1,6 @@
 #include "kernels/pyramids/average.h"
 
-#include <cstdlib>
+#include "kernels/pyramids/levels.h"
 
 namespace pyramids {
 
@@ -67,55 +67,20 @@ void scopydouble(const double* src, int src_start, int src_step, double* dst, in
     for (int i = 0; i < count; ++i) to[static_cast<long>(i) * dst_step] = from[static_cast<long>(i) * src_step];
 }
 
-// ---- the pyramid pair ------------------------------------------------------------------
-//
-// Only two coarse levels are ever alive at once, so the levels below the signal's own
-// ping-pong between two work arrays of n/3 and n/9 values: level J-1 in the first, J-2 in
-// the second, J-3 in the first again, and so on. Predictions are written straight into
-// the detail slot of WC (or the output) that receives the difference, which holds exactly
-// one level's worth of values. The arithmetic is that of one current-level array, one
-// averages array and one prediction array, value for value.
+// ---- the pyramid pair (level loops in levels.h) -------------------------------------------
 
 namespace {
-
-struct LevelBuffers {
-    double* larger = nullptr;   // levels J-1, J-3, ...: n/3 values
-    double* smaller = nullptr;  // levels J-2, J-4, ...: n/9 values
-
-    // Buffers for the levels from J-1 down to `lowest` (none when lowest >= J).
-    bool allocate(int n, int J, int lowest) {
-        if (lowest <= J - 1) larger = static_cast<double*>(std::malloc(sizeof(double) * (n / 3)));
-        if (lowest <= J - 2) smaller = static_cast<double*>(std::malloc(sizeof(double) * (n / 9)));
-        return (lowest > J - 1 || larger) && (lowest > J - 2 || smaller);
-    }
-    ~LevelBuffers() {
-        std::free(larger);
-        std::free(smaller);
-    }
-    // Where level j < J lives.
-    double* level(int j, int J) const { return (J - j) % 2 == 1 ? larger : smaller; }
-};
 
 // B[i] = mean of the triple fine[3i .. 3i+2], added left to right.
 void block_means(const double* fine, double* B, int m) {
     for (int i = 0; i < m; ++i) B[i] = ((fine[3 * i] + fine[3 * i + 1]) + fine[3 * i + 2]) / 3.0;
 }
 
-// slot[i] holds the prediction of level[i]; it becomes scale * (level[i] - prediction).
-void scaled_difference(const double* level, double scale, double* slot, int N) {
-    for (int i = 0; i < N; ++i) slot[i] = scale * (level[i] - slot[i]);
-}
-
-// y[i] holds the prediction; it becomes detail[i] / scale + prediction.
-void add_unscaled(const double* detail, double scale, double* y, int N) {
-    for (int i = 0; i < N; ++i) y[i] = detail[i] / scale + y[i];
-}
-
 }  // namespace
 
 bool fwtave(const double* x, int L, int D, double* WC, int n, int J) {
-    LevelBuffers buffers;
-    if (!buffers.allocate(n, J, L)) return false;
+    levels::LevelBuffers buffers;
+    if (!buffers.allocate_levels(n, J, L)) return false;
     const double* current = x;  // level j, 3^j values
     for (int j = J; j > L; --j) {
         const int m = pow3(j - 1);
@@ -124,30 +89,15 @@ bool fwtave(const double* x, int L, int D, double* WC, int n, int J) {
         block_means(current, coarser, m);
         double* slot = WC + N;
         AveRefineSeq(coarser, slot, m, D);
-        scaled_difference(current, level_scale(J - j), slot, N);
+        levels::scaled_difference(current, level_scale(J - j), slot, N);
         current = coarser;
     }
-    const double scale = level_scale(J - L);
-    const int coarse = pow3(L);
-    for (int i = 0; i < coarse; ++i) WC[i] = scale * current[i];
+    levels::store_coarse(current, L, J, WC);
     return true;
 }
 
 bool iwtave(const double* WC, int L, int D, double* y, int n, int J) {
-    LevelBuffers buffers;
-    if (!buffers.allocate(n, J, L)) return false;
-    double* current = L == J ? y : buffers.level(L, J);
-    const double coarse_scale = level_scale(J - L);
-    const int coarse = pow3(L);
-    for (int i = 0; i < coarse; ++i) current[i] = WC[i] / coarse_scale;
-    for (int j = L + 1; j <= J; ++j) {
-        const int N = pow3(j);
-        double* finer = j == J ? y : buffers.level(j, J);
-        AveRefineSeq(current, finer, N / 3, D);
-        add_unscaled(WC + N, level_scale(J - j), finer, N);
-        current = finer;
-    }
-    return true;
+    return levels::inverse(WC, L, D, y, n, J, AveRefineSeq);
 }
 
 }  // namespace pyramids
