@@ -1,6 +1,7 @@
 // Calling a gateway in-process through the embedded host, as the tests do.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,27 @@ using embedded::row;
 using embedded::scalar;
 using embedded::Value;
 using embedded::zeros;
+
+inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline const double kInf = std::numeric_limits<double>::infinity();
+
+// One call that must end with the given message.
+struct ErrorCase {
+    const char* plugin;
+    std::vector<Value> inputs;
+    int nlhs;
+    const char* message;
+};
+
+// The value as an array of another element class, or in sparse storage.
+inline Value of_class(Value v, embedded::ElementClass c) {
+    v.element = c;
+    return v;
+}
+inline Value sparse(Value v) {
+    v.sparse = true;
+    return v;
+}
 
 // Runs the named gateway; a leak of scratch arrays or a lost input array fails the test.
 embedded::Result run(const char* plugin, const std::vector<Value>& inputs, int nlhs = 1);

@@ -16,20 +16,6 @@ namespace {
 using namespace support;
 using Vec = std::vector<double>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-struct ErrorCase {
-    const char* plugin;
-    std::vector<Value> inputs;
-    int nlhs;
-    const char* message;
-};
-
-Value of_class(Value v, embedded::ElementClass c) {
-    v.element = c;
-    return v;
-}
 
 TEST(PacketGateways, MessagesInTheirOrder) {
     const Value h = row(haar());

@@ -15,25 +15,6 @@ namespace {
 using namespace support;
 using Vec = std::vector<double>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-Value of_class(Value v, embedded::ElementClass c) {
-    v.element = c;
-    return v;
-}
-
-Value sparse(Value v) {
-    v.sparse = true;
-    return v;
-}
-
-struct ErrorCase {
-    const char* plugin;
-    std::vector<Value> inputs;
-    int nlhs;
-    const char* message;
-};
 
 TEST(PeriodicGateways, MessagesInTheirOrder) {
     const Value h = row(haar());

@@ -13,14 +13,11 @@
 
 namespace {
 
+using support::highpass;
+using support::log2_of;
+
 using Vec = std::vector<double>;
 using support::random_values;
-
-Vec mirror(const Vec& h) {
-    Vec g(h.size());
-    periodic::mirrorfilt(h.data(), g.data(), static_cast<int>(h.size()));
-    return g;
-}
 
 // Filter lengths 0..12 against signal lengths 1..64: short signals make windows wrap
 // around several times, long ones exercise the interior paths.
@@ -49,7 +46,7 @@ TEST(PeriodicPrimitives, MatchLiteralFormulasBitForBit) {
 
 TEST(PeriodicPrimitives, WorkedCases) {
     const double x0 = 0.3, x1 = -1.7;
-    const Vec h = {0.5, -0.25, 2.0, 3.0}, g = mirror(h);
+    const Vec h = {0.5, -0.25, 2.0, 3.0}, g = highpass(h);
     EXPECT_EQ(g, (Vec{0.5, 0.25, 2.0, -3.0}));
 
     double y = 0.0;  // a filter longer than the signal wraps, added in tap order
@@ -98,7 +95,7 @@ TEST(PeriodicPrimitives, AddDoubleMayWriteItsInput) {
 // filter is longer than the signal.
 TEST(PeriodicPrimitives, OneStepReconstructs) {
     for (const Vec& h : {support::haar(), support::daubechies4(), support::daubechies8()}) {
-        const Vec g = mirror(h);
+        const Vec g = highpass(h);
         const int m = static_cast<int>(h.size());
         for (int n : {2, 4, 6, 10, 32}) {
             const Vec x = random_values(n, static_cast<unsigned>(n + m));
@@ -117,7 +114,7 @@ TEST(PeriodicPrimitives, OneStepReconstructs) {
 Vec literal_dpwt(const Vec& x, int L, const Vec& h) {
     const int n = static_cast<int>(x.size());
     const int m = static_cast<int>(h.size());
-    const Vec g = mirror(h);
+    const Vec g = highpass(h);
     Vec y = x, scratch(n);
     for (int b = n; b > 1 && b > (1 << (L < 0 ? 0 : L)); b /= 2) {
         scratch.assign(y.begin(), y.begin() + b);
@@ -128,7 +125,7 @@ Vec literal_dpwt(const Vec& x, int L, const Vec& h) {
 }
 
 TEST(PeriodicTransform, MatchesStepByStepAnalysisAndInverts) {
-    const Vec h = support::daubechies8(), g = mirror(h);
+    const Vec h = support::daubechies8(), g = highpass(h);
     for (int J = 0; J <= 9; ++J) {
         const int n = 1 << J;
         const Vec x = random_values(2 * n, static_cast<unsigned>(J));  // two columns
@@ -150,7 +147,7 @@ TEST(PeriodicTransform, MatchesStepByStepAnalysisAndInverts) {
 }
 
 TEST(PeriodicTransform2D, WorkedCasesAndReconstruction) {
-    const Vec h = support::haar(), g = mirror(h);
+    const Vec h = support::haar(), g = highpass(h);
     const Vec image = {1, 3, 2, 4};  // ((1, 2), (3, 4)) column by column
     Vec out(4), scratch3(6), scratch4(8), back(4);
     periodic::dpwt2(image.data(), 2, 2, 0, 1, g.data(), h.data(), 2, out.data(), scratch3.data());
@@ -167,7 +164,7 @@ TEST(PeriodicTransform2D, WorkedCasesAndReconstruction) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(coeffs[r + 4 * c], rows_want[r][c], 1e-13);
 
-    const Vec d8 = support::daubechies8(), g8 = mirror(d8);
+    const Vec d8 = support::daubechies8(), g8 = highpass(d8);
     for (int J = 0; J <= 5; ++J) {
         const int n = 1 << J;
         const Vec x = random_values(n * n, static_cast<unsigned>(100 + J));

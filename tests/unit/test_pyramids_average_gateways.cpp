@@ -16,8 +16,6 @@ namespace {
 using namespace support;
 using Vec = std::vector<double>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 const double s = std::pow(3.0, 0.5);
 
 Vec counting(int n) {
@@ -25,13 +23,6 @@ Vec counting(int n) {
     for (int i = 0; i < n; ++i) x[i] = i + 1;
     return x;
 }
-
-struct ErrorCase {
-    const char* plugin;
-    std::vector<Value> inputs;
-    int nlhs;
-    const char* message;
-};
 
 TEST(PyramidsAverageGateways, MessagesInTheirOrder) {
     const Value x9 = row(counting(9));

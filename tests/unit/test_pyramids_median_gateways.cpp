@@ -17,16 +17,7 @@ namespace {
 using namespace support;
 using Vec = std::vector<double>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 const double s = std::pow(3.0, 0.5);
-
-struct ErrorCase {
-    const char* plugin;
-    std::vector<Value> inputs;
-    int nlhs;
-    const char* message;
-};
 
 TEST(PyramidsMedianGateways, PyramidMessagesInTheirOrder) {
     const Value x9 = row({1, 2, 9, 4, 5, 6, 7, 8, 0});

@@ -15,19 +15,10 @@
 
 namespace {
 
+using support::highpass;
+using support::log2_of;
+
 using Vec = std::vector<double>;
-
-int log2_of(int n) {
-    int J = 0;
-    while ((1 << J) < n) ++J;
-    return J;
-}
-
-Vec highpass(const Vec& h) {
-    Vec g(h.size());
-    periodic::mirrorfilt(h.data(), g.data(), static_cast<int>(h.size()));
-    return g;
-}
 
 // The kernel's table, with every buffer guarded against writes outside its bounds.
 Vec forward(const Vec& x, int D, const Vec& h) {

@@ -15,15 +15,6 @@ namespace {
 using namespace support;
 using Vec = std::vector<double>;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-struct ErrorCase {
-    const char* plugin;
-    std::vector<Value> inputs;
-    int nlhs;
-    const char* message;
-};
 
 TEST(SymmetricGateways, MessagesInTheirOrder) {
     const auto pair = five_three();

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "kernels/symmetric/filters.h"
+#include "tests/support/filters.h"
 #include "kernels/symmetric/transforms.h"
 #include "tests/literal/symmetric.h"
 #include "tests/support/biorthogonal.h"
 
 namespace {
+
+using support::log2_of;
 
 using Vec = std::vector<double>;
 
@@ -22,12 +25,6 @@ Vec random_vec(long long n, unsigned seed) {
     Vec v(static_cast<size_t>(n));
     for (double& x : v) x = uniform(generator);
     return v;
-}
-
-int log2_of(int n) {
-    int J = 0;
-    while ((1 << J) < n) ++J;
-    return J;
 }
 
 Vec mirrored(const Vec& h) {
