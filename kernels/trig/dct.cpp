@@ -81,7 +81,7 @@ void dct(double* x, double* y, int m, double* q) {
     if (n == 1) return;
     build_rotations(q, static_cast<int>(n));
     interleave_to_halves(x, y, n);
-    hartley(y, m, q);
+    hartley_with_room(y, m, q, x);  // x is read and not yet written
     x[0] = y[0];
     x[n / 2] = y[n / 2];
     rotate_pairs(y, x, n, rotations_in(q, n));
@@ -93,7 +93,7 @@ void idct(double* x, double* y, int m, double* q) {
     y[0] = x[0];
     y[n / 2] = x[n / 2];
     rotate_pairs(x, y, n, rotations_in(q, n));
-    hartley(y, m, q);
+    hartley_with_room(y, m, q, x);  // x is read and not yet written
     halves_to_interleave(y, x, n);
 }
 

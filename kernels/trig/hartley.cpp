@@ -71,53 +71,63 @@ void four_point(double* x) {
 // own sequence of butterflies and divisions, so any order that keeps each value's sequence
 // gives the same bits. The engine therefore works depth first: a block's butterfly, then
 // its half-length child (one stage on) and its two quarter-length children (two stages on,
-// having skipped a stage in which they are only divided). A division every value owes but
-// has not yet received is carried as a count and applied, in order, when the value is next
-// read. Once a block fits in the first-level cache its remaining stages run breadth first
-// inside it, each followed by a vectorised division pass.
+// having skipped a stage in which they are only divided). A division a value owes but has
+// not yet received is carried as a count and applied, in order, when the value is next
+// read, so the divider works alongside the adders instead of in passes of its own.
+//
+// Blocks of up to kLeaf values are leaves: their remaining stages run breadth first as
+// defined, on four leaves of one length at once, one leaf per vector lane.
 
 using simd::v4d;
 
-// Values per block from which the remaining stages run breadth first in the cache.
-constexpr long kChunk = 2048;
+constexpr long kLeaf = 32;
 
-template <int Owed>
-TRIG_INLINE double settle(double v) {
-    for (int i = 0; i < Owed; ++i) v = v / kRoot2;
-    return v;
-}
-template <int Owed>
-TRIG_INLINE v4d settle(const v4d& v) {
-    v4d r = v;
-    for (int i = 0; i < Owed; ++i) r = r / simd::splat(kRoot2);
+// v divided by S `owed` times in a row, for doubles and for four lanes alike.
+template <int Owed, class T>
+TRIG_INLINE T settle(const T& v) {
+    T r = v;
+    for (int i = 0; i < Owed; ++i) r = r / kRoot2;
     return r;
 }
 
-// x[i] divided by S `times` times in a row, for i < n (n a multiple of 4, or below 4).
-TRIG_INLINE void divide(double* x, long n, int times) {
-    if (times == 0) return;
-    if (n < 4) {
-        for (long i = 0; i < n; ++i)
-            for (int t = 0; t < times; ++t) x[i] = x[i] / kRoot2;
-        return;
+// The twiddles of lanes j .. j+3 of a stage with stride w: packed four by four (when the
+// caller lent room for them), contiguous in the tables (w = 1), or gathered.
+struct Rotation4 {
+    v4d c1, s1, c3, s3;
+};
+
+TRIG_INLINE Rotation4 twiddles4(const Twiddles& tw, long j, long w, const double* packed) {
+    if (packed) {
+        const double* p = packed + 16 * (j / 4 - 1);
+        return {simd::load(p), simd::load(p + 4), simd::load(p + 8), simd::load(p + 12)};
     }
-    const v4d s = simd::splat(kRoot2);
-    for (long i = 0; i < n; i += 4) {
-        v4d v = simd::load(x + i);
-        for (int t = 0; t < times; ++t) v = v / s;
-        simd::store(x + i, v);
+    if (w == 1) return {simd::load(tw.c1 + j), simd::load(tw.s1 + j), simd::load(tw.c3 + j), simd::load(tw.s3 + j)};
+    const long r = j * w;
+    return {v4d{tw.c1[r], tw.c1[r + w], tw.c1[r + 2 * w], tw.c1[r + 3 * w]},
+            v4d{tw.s1[r], tw.s1[r + w], tw.s1[r + 2 * w], tw.s1[r + 3 * w]},
+            v4d{tw.c3[r], tw.c3[r + w], tw.c3[r + 2 * w], tw.c3[r + 3 * w]},
+            v4d{tw.s3[r], tw.s3[r + w], tw.s3[r + 2 * w], tw.s3[r + 3 * w]}};
+}
+
+// Copies of the twiddles of stage stride w for j = 4 .. n8 - 1, four by four as
+// twiddles4 reads them: 4 * n8 - 16 doubles.
+void pack_twiddles(const Twiddles& tw, long n8, long w, double* packed) {
+    for (long j = 4; j < n8; j += 4) {
+        double* p = packed + 16 * (j / 4 - 1);
+        for (long i = 0; i < 4; ++i) {
+            const long r = (j + i) * w;
+            p[i] = tw.c1[r];
+            p[4 + i] = tw.s1[r];
+            p[8 + i] = tw.c3[r];
+            p[12 + i] = tw.s3[r];
+        }
     }
 }
 
 // The rotated part of the split butterfly for lanes j .. j+3 (4 <= j, j + 3 < N8): the a
 // values run forward from each quarter's start, the b values backward from its end.
 template <int Owed>
-TRIG_INLINE void rotate4(double* x, long n4, long j, long w, const Twiddles& tw) {
-    const long r = j * w;
-    const v4d c1 = {tw.c1[r], tw.c1[r + w], tw.c1[r + 2 * w], tw.c1[r + 3 * w]};
-    const v4d s1 = {tw.s1[r], tw.s1[r + w], tw.s1[r + 2 * w], tw.s1[r + 3 * w]};
-    const v4d c3 = {tw.c3[r], tw.c3[r + w], tw.c3[r + 2 * w], tw.c3[r + 3 * w]};
-    const v4d s3 = {tw.s3[r], tw.s3[r + w], tw.s3[r + 2 * w], tw.s3[r + 3 * w]};
+TRIG_INLINE void rotate4(double* x, long n4, long j, const Rotation4& t) {
     double* pa0 = x + j;
     double* pa1 = x + n4 + j;
     double* pa2 = x + 2 * n4 + j;
@@ -139,23 +149,23 @@ TRIG_INLINE void rotate4(double* x, long n4, long j, long w, const Twiddles& tw)
     simd::store(pa1, a1 + a3);
     simd::store(pb0, simd::reversed(b0 + b2));
     simd::store(pb1, simd::reversed(b1 + b3));
-    simd::store(pa2, M * c1 + N * s1);
-    simd::store(pb2, simd::reversed(M * s1 - N * c1));
-    simd::store(pa3, O * c3 - P * s3);
-    simd::store(pb3, simd::reversed(O * s3 + P * c3));
+    simd::store(pa2, M * t.c1 + N * t.s1);
+    simd::store(pb2, simd::reversed(M * t.s1 - N * t.c1));
+    simd::store(pa3, O * t.c3 - P * t.s3);
+    simd::store(pb3, simd::reversed(O * t.s3 + P * t.c3));
 }
 
-template <int Owed>
-TRIG_INLINE void rotate1(double* x, long n4, long j, long w, const Twiddles& tw) {
+template <int Owed, class T>
+TRIG_INLINE void rotate1(T* x, long n4, long j, long w, const Twiddles& tw) {
     const long r = j * w;
     const double c1 = tw.c1[r], s1 = tw.s1[r], c3 = tw.c3[r], s3 = tw.s3[r];
-    const double a0 = settle<Owed>(x[j]), a1 = settle<Owed>(x[n4 + j]);
-    const double a2 = settle<Owed>(x[2 * n4 + j]), a3 = settle<Owed>(x[3 * n4 + j]);
-    const double b0 = settle<Owed>(x[n4 - j]), b1 = settle<Owed>(x[2 * n4 - j]);
-    const double b2 = settle<Owed>(x[3 * n4 - j]), b3 = settle<Owed>(x[4 * n4 - j]);
-    const double u = a0 - a2, v = a3 - a1;
-    const double M = (b0 + u) - b2, N = (b1 + v) - b3;
-    const double O = (u - b0) + b2, P = (v - b1) + b3;
+    const T a0 = settle<Owed>(x[j]), a1 = settle<Owed>(x[n4 + j]);
+    const T a2 = settle<Owed>(x[2 * n4 + j]), a3 = settle<Owed>(x[3 * n4 + j]);
+    const T b0 = settle<Owed>(x[n4 - j]), b1 = settle<Owed>(x[2 * n4 - j]);
+    const T b2 = settle<Owed>(x[3 * n4 - j]), b3 = settle<Owed>(x[4 * n4 - j]);
+    const T u = a0 - a2, v = a3 - a1;
+    const T M = (b0 + u) - b2, N = (b1 + v) - b3;
+    const T O = (u - b0) + b2, P = (v - b1) + b3;
     x[j] = a0 + a2;
     x[n4 + j] = a1 + a3;
     x[n4 - j] = b0 + b2;
@@ -166,52 +176,141 @@ TRIG_INLINE void rotate1(double* x, long n4, long j, long w, const Twiddles& tw)
     x[4 * n4 - j] = O * s3 + P * c3;
 }
 
-// One split butterfly on the block of length 4 * n4 at x, twiddle stride w, each value
-// first receiving the `Owed` divisions it has not had yet.
-template <int Owed>
-TRIG_INLINE void split_butterfly(double* x, long n4, long w, const Twiddles& tw) {
-    const long n8 = n4 / 2;
+// Corner and middle of the split butterfly on the block of length 4 * n4 at x.
+template <int Owed, class T>
+TRIG_INLINE void corner_and_middle(T* x, long n4) {
     {
-        const double a = settle<Owed>(x[0]), b = settle<Owed>(x[n4]);
-        const double c = settle<Owed>(x[2 * n4]), d = settle<Owed>(x[3 * n4]);
+        const T a = settle<Owed>(x[0]), b = settle<Owed>(x[n4]);
+        const T c = settle<Owed>(x[2 * n4]), d = settle<Owed>(x[3 * n4]);
         x[0] = a + c;
         x[n4] = b + d;
         x[2 * n4] = (b + (a - c)) - d;
         x[3 * n4] = d + ((a - c) - b);
     }
     if (n4 >= 2) {
-        double* y = x + n8;
-        const double a = settle<Owed>(y[0]), b = settle<Owed>(y[n4]);
-        const double c = settle<Owed>(y[2 * n4]), d = settle<Owed>(y[3 * n4]);
+        T* y = x + n4 / 2;
+        const T a = settle<Owed>(y[0]), b = settle<Owed>(y[n4]);
+        const T c = settle<Owed>(y[2 * n4]), d = settle<Owed>(y[3 * n4]);
         y[0] = a + c;
         y[n4] = b + d;
         y[2 * n4] = (a - c) * kRoot2;
         y[3 * n4] = (b - d) * kRoot2;
     }
-    long j = 1;
-    for (; j < n8 && j < 4; ++j) rotate1<Owed>(x, n4, j, w, tw);
-    for (; j < n8; j += 4) rotate4<Owed>(x, n4, j, w, tw);
 }
 
-// The remaining stages of a block of length L (at most kChunk) whose values each owe
-// `owed` divisions, breadth first as the stages are defined; w is the twiddle stride of
-// the block's own stage.
-TRIG_INLINE void finish_block(double* x, long L, long w, int owed, const Twiddles& tw) {
-    divide(x, L, owed);
-    for (long n2 = L; n2 >= 4; n2 /= 2, w *= 2) {
-        for (long s = 0, p = 2 * n2; s < L; s = 2 * p - n2, p *= 4)
-            for (long i0 = s; i0 < L; i0 += p) split_butterfly<0>(x + i0, n2 / 4, w, tw);
-        divide(x, L, 1);
+// The debts of the values a wide butterfly (n4 >= 16) treats one by one (corner, middle
+// and j = 1, 2, 3 of each quarter), settled four at a time beforehand.
+template <int Owed>
+TRIG_INLINE void settle_scalar_part(double* x, long n4) {
+    for (long k = 0; k < 4; ++k) {
+        double* front = x + k * n4;           // corner, then a values of j = 1, 2, 3
+        double* back = x + (k + 1) * n4 - 4;  // b values of j = 3, 2, 1 (lane 0 is j = 4's)
+        simd::store(front, settle<Owed>(simd::load(front)));
+        const v4d b = simd::load(back);
+        simd::store(back, __builtin_shuffle(b, settle<Owed>(b), simd::v4i{0, 5, 6, 7}));
     }
-    for (long s = 0, p = 4; s < L; s = 2 * p - 2, p *= 4) {
-        for (long i0 = s; i0 < L; i0 += p) {
-            const double a = x[i0], b = x[i0 + 1];
-            x[i0] = a + b;
-            x[i0 + 1] = a - b;
-        }
-    }
-    divide(x, L, 1);
+    double* middle = x + n4 / 2;
+    const v4d m = settle<Owed>(v4d{middle[0], middle[n4], middle[2 * n4], middle[3 * n4]});
+    for (long k = 0; k < 4; ++k) middle[k * n4] = m[k];
 }
+
+// A butterfly on a block of at least 64 values: the rotations of j >= 4 four at a time.
+template <int Owed>
+TRIG_INLINE void wide_split_butterfly(double* x, long n4, long w, const Twiddles& tw, const double* packed) {
+    settle_scalar_part<Owed>(x, n4);
+    corner_and_middle<0>(x, n4);
+    for (long j = 1; j < 4; ++j) rotate1<0>(x, n4, j, w, tw);
+    for (long j = 4; j < n4 / 2; j += 4) rotate4<Owed>(x, n4, j, twiddles4(tw, j, w, packed));
+}
+
+// ---- leaves ---------------------------------------------------------------------------
+
+// The remaining stages of a leaf of length L owing `Owed` divisions, depth first like the
+// blocks above it but unrolled, on four leaves at once (lane i of v[e] is value e of leaf
+// i); w is the twiddle stride of the leaf's own stage. A block of two is the final stage;
+// a block of one skipped it and owes the last two divisions.
+template <long L, int Owed>
+TRIG_INLINE void finish_leaves(v4d* v, long w, const Twiddles& tw) {
+    if constexpr (L == 1) {
+        v[0] = settle<Owed>(v[0]);
+    } else if constexpr (L == 2) {
+        const v4d a = settle<Owed>(v[0]), b = settle<Owed>(v[1]);
+        v[0] = (a + b) / kRoot2;
+        v[1] = (a - b) / kRoot2;
+    } else {
+        constexpr long n4 = L / 4;
+        corner_and_middle<Owed>(v, n4);
+        for (long j = 1; j < n4 / 2; ++j) rotate1<Owed>(v, n4, j, w, tw);
+        finish_leaves<L / 2, 1>(v, 2 * w, tw);
+        finish_leaves<L / 4, 2>(v + 2 * n4, 4 * w, tw);
+        finish_leaves<L / 4, 2>(v + 3 * n4, 4 * w, tw);
+    }
+}
+
+// Rows r[0..3] become columns: lane i of out[k] is lane k of r[i].
+TRIG_INLINE void transpose4(const v4d* r, v4d* out) {
+    const v4d t0 = __builtin_shuffle(r[0], r[1], simd::v4i{0, 4, 2, 6});
+    const v4d t1 = __builtin_shuffle(r[0], r[1], simd::v4i{1, 5, 3, 7});
+    const v4d t2 = __builtin_shuffle(r[2], r[3], simd::v4i{0, 4, 2, 6});
+    const v4d t3 = __builtin_shuffle(r[2], r[3], simd::v4i{1, 5, 3, 7});
+    out[0] = __builtin_shuffle(t0, t2, simd::v4i{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(t1, t3, simd::v4i{0, 1, 4, 5});
+    out[2] = __builtin_shuffle(t0, t2, simd::v4i{2, 3, 6, 7});
+    out[3] = __builtin_shuffle(t1, t3, simd::v4i{2, 3, 6, 7});
+}
+
+// Four leaves of one length, their debts settled, gathered so that each is a lane. The
+// same leaf may fill several lanes (when fewer than four remain): its lanes compute the
+// same values.
+TRIG_INLINE void finish_four_leaves(double* const* leaf, long L, long w, const Twiddles& tw) {
+    v4d v[kLeaf];
+    for (long e = 0; e < L; e += 4) {
+        const v4d rows[4] = {simd::load(leaf[0] + e), simd::load(leaf[1] + e), simd::load(leaf[2] + e),
+                             simd::load(leaf[3] + e)};
+        transpose4(rows, v + e);
+    }
+    switch (L) {
+        case 8: finish_leaves<8, 0>(v, w, tw); break;
+        case 16: finish_leaves<16, 0>(v, w, tw); break;
+        default: finish_leaves<32, 0>(v, w, tw); break;
+    }
+    for (long e = 0; e < L; e += 4) {
+        v4d rows[4];
+        transpose4(v + e, rows);
+        for (int i = 0; i < 4; ++i) simd::store(leaf[i] + e, rows[i]);
+    }
+}
+
+// Leaves (8, 16 or 32 values) wait in one queue per length until four have come, their
+// debts settled on arrival.
+struct LeafQueues {
+    double* waiting[3][4];  // [log2(L) - 3][slot]
+    int count[3];
+    long n;
+    const Twiddles* tw;
+
+    TRIG_INLINE void flush(int li) {
+        double** q = waiting[li];
+        for (int i = count[li]; i < 4; ++i) q[i] = q[0];
+        const long L = 8L << li;
+        finish_four_leaves(q, L, n / L, *tw);
+        count[li] = 0;
+    }
+    TRIG_INLINE void add(double* x, long L, int owed) {
+        for (long e = 0; e < L; e += 4) {
+            v4d v = simd::load(x + e);
+            for (int i = 0; i < owed; ++i) v = v / kRoot2;
+            simd::store(x + e, v);
+        }
+        const int li = L == 8 ? 0 : L == 16 ? 1 : 2;
+        waiting[li][count[li]++] = x;
+        if (count[li] == 4) flush(li);
+    }
+    TRIG_INLINE void flush_all() {
+        for (int li = 0; li < 3; ++li)
+            if (count[li] > 0) flush(li);
+    }
+};
 
 struct Block {
     double* x;
@@ -220,28 +319,33 @@ struct Block {
     int owed;     // divisions by S its values have yet to receive
 };
 
-// Depth first over the blocks longer than kChunk, with an explicit stack: each block
+// Depth first over the blocks longer than a leaf, with an explicit stack: each block
 // pushes its two quarters and its half. At most two entries per level remain.
-TRIG_INLINE void stages(double* x, long n, const Twiddles& tw) {
+TRIG_INLINE void stages(double* x, long n, const Twiddles& tw, const double* const* packed) {
+    LeafQueues leaves{};
+    leaves.n = n;
+    leaves.tw = &tw;
     Block stack[64];
     int top = 0;
     stack[top++] = {x, n, 1, 0};
     while (top > 0) {
         const Block b = stack[--top];
-        if (b.length <= kChunk) {
-            finish_block(b.x, b.length, b.stride, b.owed, tw);
+        if (b.length <= kLeaf) {
+            leaves.add(b.x, b.length, b.owed);
             continue;
         }
         const long n4 = b.length / 4;
+        const double* p = packed ? packed[__builtin_ctzl(b.stride)] : nullptr;
         switch (b.owed) {
-            case 0: split_butterfly<0>(b.x, n4, b.stride, tw); break;
-            case 1: split_butterfly<1>(b.x, n4, b.stride, tw); break;
-            default: split_butterfly<2>(b.x, n4, b.stride, tw); break;
+            case 0: wide_split_butterfly<0>(b.x, n4, b.stride, tw, p); break;
+            case 1: wide_split_butterfly<1>(b.x, n4, b.stride, tw, p); break;
+            default: wide_split_butterfly<2>(b.x, n4, b.stride, tw, p); break;
         }
         stack[top++] = {b.x + 3 * n4, n4, 4 * b.stride, 2};
         stack[top++] = {b.x + 2 * n4, n4, 4 * b.stride, 2};
         stack[top++] = {b.x, 2 * n4, 2 * b.stride, 1};
     }
+    leaves.flush_all();
 }
 
 // ---- bit reversal ---------------------------------------------------------------------
@@ -262,15 +366,57 @@ inline void swap(double* x, long i, long j) {
     x[j] = t;
 }
 
-inline void swap(double* p, double* q) {
-    const double t = *p;
-    *p = *q;
-    *q = t;
+
+// Eight values (lo, hi) in bit-reversed order of their 3-bit positions: v[c] <- v[rev c].
+TRIG_INLINE void reverse_columns(v4d& lo, v4d& hi) {
+    const v4d l = __builtin_shuffle(lo, hi, simd::v4i{0, 4, 2, 6});
+    const v4d h = __builtin_shuffle(lo, hi, simd::v4i{1, 5, 3, 7});
+    lo = l;
+    hi = h;
 }
 
-// Exchanges x[i] and x[rev(i)] for every i < rev(i). The walk over i is cut into tiles:
-// with i = (a, b, c), a and c of 3 bits each, rev(i) = (rev c, rev b, rev a), so the tile of
-// one b and the tile of rev b trade places in 8 rows of 8 neighbours each.
+// An 8 x 8 tile of rows `row` apart, read into rows lo/hi (columns 0-3 and 4-7), and what
+// becomes of it under the reversal: out[R][C] = tile[rev C][rev R].
+struct Tile {
+    v4d lo[8], hi[8];
+};
+
+TRIG_INLINE Tile load_tile(const double* p, long row) {
+    Tile t;
+    for (int a = 0; a < 8; ++a) {
+        t.lo[a] = simd::load(p + a * row);
+        t.hi[a] = simd::load(p + a * row + 4);
+    }
+    return t;
+}
+
+TRIG_INLINE Tile reversed_tile(const Tile& t) {
+    static const int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    Tile col;  // col.lo[c] / col.hi[c]: column c, rows 0-3 / 4-7
+    transpose4(t.lo, col.lo);
+    transpose4(t.lo + 4, col.hi);
+    transpose4(t.hi, col.lo + 4);
+    transpose4(t.hi + 4, col.hi + 4);
+    Tile out;
+    for (int r = 0; r < 8; ++r) {
+        out.lo[r] = col.lo[kRev3[r]];
+        out.hi[r] = col.hi[kRev3[r]];
+        reverse_columns(out.lo[r], out.hi[r]);
+    }
+    return out;
+}
+
+TRIG_INLINE void store_tile(double* p, long row, const Tile& t) {
+    for (int a = 0; a < 8; ++a) {
+        simd::store(p + a * row, t.lo[a]);
+        simd::store(p + a * row + 4, t.hi[a]);
+    }
+}
+
+// Exchanges x[i] and x[rev(i)] for every i < rev(i), a pure permutation. With i = (a, b, c),
+// a and c of 3 bits each, rev(i) = (rev c, rev b, rev a): the 8 x 8 tile of one b (8 rows of
+// 8 neighbours) and the tile of rev b trade places, each transposed with its rows and
+// columns in reversed order.
 TRIG_INLINE void bit_reverse(double* x, long n, int m) {
     if (m < 6) {
         long j = 0;
@@ -280,37 +426,50 @@ TRIG_INLINE void bit_reverse(double* x, long n, int m) {
         }
         return;
     }
-    static const unsigned char kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     const long row = n >> 3;  // stride of a
     const long mids = n >> 6;
     long rb = 0;  // reversal of b over m - 6 bits
     for (long b = 0; b < mids; ++b, rb = next_reversed(rb, mids / 2)) {
         if (rb < b) continue;
-        double* tile = x + 8 * b;
-        double* mirror = x + 8 * rb;
-        for (long a = 0; a < 8; ++a) {
-            for (long c = 0; c < 8; ++c) {
-                const long ra = kRev3[a], rc = kRev3[c];
-                if (rb == b && (rc < a || (rc == a && ra <= c))) continue;  // each pair once
-                swap(tile + a * row + c, mirror + rc * row + ra);
-            }
-        }
+        const Tile here = reversed_tile(load_tile(x + 8 * b, row));
+        if (rb != b) store_tile(x + 8 * b, row, reversed_tile(load_tile(x + 8 * rb, row)));
+        store_tile(x + 8 * rb, row, here);
     }
 }
 
-TRIG_INLINE void transform(double* x, long n, int m, const Twiddles& tw) {
-    stages(x, n, tw);
+// From this length on the twiddles of the wide stages no longer sit in the nearer caches,
+// and gathering them with a stride costs more than copying them once.
+constexpr long kPackFrom = 1L << 15;
+
+// With room lent (n doubles), the twiddles of every wide stage of stride w >= 2 are
+// packed there first; packed[log2 w] then points at those of stride w.
+TRIG_INLINE void transform(double* x, long n, int m, const Twiddles& tw, double* room) {
+    const double* packed[32] = {};
+    if (room && n >= kPackFrom) {
+        double* next = room;
+        for (int g = 1; (n >> g) >= 64; ++g) {  // stride 2^g, blocks of n / 2^g
+            const long n8 = (n >> g) / 8;
+            pack_twiddles(tw, n8, 1L << g, next);
+            packed[g] = next;
+            next += 4 * n8 - 16;
+        }
+    }
+    stages(x, n, tw, room && n >= kPackFrom ? packed : nullptr);
     bit_reverse(x, n, m);
 }
 
-void transform_baseline(double* x, long n, int m, const Twiddles& tw) { transform(x, n, m, tw); }
+void transform_baseline(double* x, long n, int m, const Twiddles& tw, double* room) {
+    transform(x, n, m, tw, room);
+}
 #if TRIG_HAVE_AVX2_PATH
-TRIG_AVX2 void transform_avx2(double* x, long n, int m, const Twiddles& tw) { transform(x, n, m, tw); }
+TRIG_AVX2 void transform_avx2(double* x, long n, int m, const Twiddles& tw, double* room) {
+    transform(x, n, m, tw, room);
+}
 #endif
 
 }  // namespace
 
-void hartley(double* x, int m, double* t) {
+void hartley_with_room(double* x, int m, double* t, double* room) {
     const int n = 1 << (m & 31);
     if (n == 1) return;
     if (n == 2) return two_point(x);
@@ -318,9 +477,11 @@ void hartley(double* x, int m, double* t) {
     if (!table_key_matches(t[0], n)) build_tables(t, n);
     const Twiddles tw = twiddles_of(t, n / 8);
 #if TRIG_HAVE_AVX2_PATH
-    if (simd::has_avx2()) return transform_avx2(x, n, m, tw);
+    if (simd::has_avx2()) return transform_avx2(x, n, m, tw, room);
 #endif
-    transform_baseline(x, n, m, tw);
+    transform_baseline(x, n, m, tw, room);
 }
+
+void hartley(double* x, int m, double* t) { hartley_with_room(x, m, t, nullptr); }
 
 }  // namespace trig

@@ -17,6 +17,10 @@ namespace trig {
 // 0 <= m <= 30.
 void hartley(double* x, int m, double* t);
 
+// The same transform, to the bit, for a caller that can lend n doubles of room (overwritten,
+// previous contents irrelevant, not overlapping x or t): long transforms run faster with it.
+void hartley_with_room(double* x, int m, double* t, double* room);
+
 // Doubles of table area the engine uses for n = 2^m: n/2 - 3 from n = 8 on, else 0.
 inline long hartley_table_size(int m) { return m >= 3 ? (1L << m) / 2 - 3 : 0; }
 

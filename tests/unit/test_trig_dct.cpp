@@ -56,6 +56,19 @@ TEST(TrigDct, AllFourMatchLiteralBitForBitForEveryLengthUpTo16384) {
     }
 }
 
+TEST(TrigDct, LongLengthsMatchLiteralBitForBit) {
+    for (const Transform& t : kTransforms) {
+        for (int m : {15, 16, 17}) {
+            const int n = 1 << m;
+            std::vector<double> fast = uniform(n, 7100 + m), slow = fast;
+            std::vector<double> yf(n), ys(n), qf = fresh_tables(m), qs = qf;
+            t.fast(fast.data(), yf.data(), m, qf.data());
+            t.slow(slow.data(), ys.data(), m, qs.data());
+            EXPECT_EQ(first_difference(fast.data(), slow.data(), n), -1) << t.name << " n = " << n;
+        }
+    }
+}
+
 TEST(TrigDct, WorkedValues) {
     for (const Transform& t : kTransforms) {
         EXPECT_EQ(apply(t.fast, {2.75}, 0), (std::vector<double>{2.75})) << t.name;

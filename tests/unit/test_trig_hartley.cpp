@@ -47,6 +47,19 @@ TEST(TrigHartley, MatchesLiteralBitForBitForEveryLengthUpTo32768) {
     }
 }
 
+// With room lent, long transforms copy their twiddles first: the bits must not change,
+// nor the room's contents matter.
+TEST(TrigHartley, WithRoomMatchesLiteralBitForBit) {
+    for (int m = 0; m <= 17; ++m) {
+        const int n = 1 << m;
+        std::vector<double> fast = uniform(n, 3000 + m), slow = fast;
+        std::vector<double> tf = table_area(m, 0.0), ts = tf, room(n, std::nan(""));
+        trig::hartley_with_room(fast.data(), m, tf.data(), room.data());
+        literal::hartley(slow.data(), m, ts.data());
+        EXPECT_EQ(first_difference(fast.data(), slow.data(), n), -1) << "n = " << n;
+    }
+}
+
 TEST(TrigHartley, WorkedValues) {
     std::vector<double> two = {1, 0};
     trig::hartley(two.data(), 1, nullptr);  // n <= 4 never touches the table area
