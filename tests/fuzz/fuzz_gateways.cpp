@@ -1,8 +1,8 @@
 // Calls every gateway linked into this program with random, mostly malformed arguments:
 // random numbers of inputs and outputs, shapes from empty to 2^16 values, every element
 // class the embedded host can make, and parameter values at and around every boundary.
-// Each call must end with one real double output or with a message naming a plug-in,
-// and must leave no array behind. Run under the sanitizers, a memory fault or undefined
+// Each call must end with one real double output of the documented shape or with a message
+// naming a plug-in, and must leave no array behind. Run under the sanitizers, a memory fault or undefined
 // behaviour ends the run with a report.
 //
 //   fuzz_gateways [--runs N] [--seed S] [NAME ...]
@@ -51,9 +51,11 @@ const std::vector<double> kSpecial = {
     2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 2147483647.5, 4294967296.0,
     kInf, -kInf, kNaN, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
 
-// Lengths around powers of two and three, and a few large ones.
-const std::vector<long long> kLengths = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 26, 27, 28, 31, 32, 33,
-                                         63, 64, 65, 80, 81, 82, 128, 243, 256, 729, 1024};
+// Lengths around powers of two and three (and twice three, the pyramids' coefficient
+// vectors, odd ones included), and a few large ones.
+const std::vector<long long> kLengths = {0,  1,  2,  3,  4,  5,   6,   7,   8,   9,   10,  15,  16,  17,  18,  19,
+                                         26, 27, 28, 31, 32, 33,  54,  55,  63,  64,  65,  80,  81,  82,  128, 162,
+                                         243, 256, 486, 487, 729, 1024, 1458};
 const std::vector<long long> kLargeLengths = {2048, 2187, 4096, 6561, 16384, 19683, 32768, 59049, 65535, 65536, 65537};
 
 long long length(Generator& g) { return g.chance(3) ? g.pick(kLargeLengths) : g.pick(kLengths); }
@@ -108,6 +110,42 @@ bool names_a_plugin(const std::string& message, const std::vector<std::string>& 
     return false;
 }
 
+// The documented shape of a successful call's output, from its first input; false for a
+// plug-in whose output shape is not known here.
+bool expected_shape(const std::string& name, const Value& in, long long* rows, long long* cols) {
+    const long long standard = in.rows == 1 ? in.cols : in.rows;
+    const long long column_first = in.cols == 1 ? in.rows : in.cols;
+    auto like_input = [&] { *rows = in.rows; *cols = in.cols; };
+    auto oriented = [&](long long n) {
+        *rows = in.rows == 1 ? 1 : n;
+        *cols = in.rows == 1 ? n : 1;
+    };
+    auto row_of = [&](long long n) { *rows = 1; *cols = n; };
+    if (name == "CircDecompose" || name == "CircRecompose" || name == "CircDecompose2D" || name == "CircRecompose2D" ||
+        name == "SymmetricDecompose" || name == "SymmetricRecompose" || name == "CosineTransform2" ||
+        name == "CosineTransform3" || name == "SineTransform2" || name == "SineTransform3" || name == "CosineTransform4") {
+        like_input();
+    } else if (name == "LowpassDecimate" || name == "HighpassDecimate") {
+        oriented(standard / 2);
+    } else if (name == "LowpassExpand" || name == "HighpassExpand") {
+        oriented(2 * standard);
+    } else if (name == "StationaryRecompose" || name == "SubbandRebuild" || name == "LocalCosineRebuild") {
+        row_of(in.rows);
+    } else if (name == "BlockMeanDecompose" || name == "BlockMedianDecompose") {
+        row_of(2 * column_first);
+    } else if (name == "BlockMeanRecompose" || name == "BlockMedianRecompose") {
+        row_of(column_first / 2);
+    } else if (name == "NonlinearSubdivide" || name == "LinearSubdivide") {
+        row_of(3 * column_first);
+    } else if (name == "StationaryDecompose" || name == "SubbandTree" || name == "LocalCosineTree") {
+        *rows = standard;  // n x (D + 1): the columns follow from the depth
+        *cols = -1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The input counts a gateway accepts: those whose message is not about the inputs.
 std::vector<int> accepted_counts(embedded::Entry entry) {
     std::vector<int> counts;
@@ -133,6 +171,9 @@ bool one_call(Generator& g, const char* name, embedded::Entry entry, const std::
     if (r.ok) {
         good = good && nlhs == 1 && r.outputs.size() == 1 && r.outputs[0].im.empty() && !r.outputs[0].sparse &&
                static_cast<long long>(r.outputs[0].re.size()) == r.outputs[0].rows * r.outputs[0].cols;
+        long long rows = 0, cols = 0;
+        if (good && !inputs.empty() && expected_shape(name, inputs[0], &rows, &cols))
+            good = r.outputs[0].rows == rows && (cols < 0 || r.outputs[0].cols == cols);
     } else {
         ++*errors;
         good = good && names_a_plugin(r.message, names);
