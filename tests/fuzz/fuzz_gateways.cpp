@@ -103,6 +103,12 @@ Value argument(Generator& g) {
 }
 
 // The stationary transform's depth messages call it by its table's name.
+// A call that gets past most checks: a full double signal and small whole parameters.
+Value plausible_argument(Generator& g, int position) {
+    if (position > 0 && g.chance(70)) return embedded::scalar(static_cast<double>(g.below(5)));
+    return shaped(g);
+}
+
 bool names_a_plugin(const std::string& message, const std::vector<std::string>& names) {
     if (message.find("StationaryTable") != std::string::npos) return true;
     for (const std::string& name : names)
@@ -162,8 +168,9 @@ bool one_call(Generator& g, const char* name, embedded::Entry entry, const std::
               const std::vector<std::string>& names, long long* errors) {
     const int nrhs = g.chance(90) ? g.pick(counts) : g.below(7);
     const int nlhs = g.chance(95) ? 1 : g.below(4);
+    const bool plausible = g.chance(40);
     std::vector<Value> inputs;
-    for (int i = 0; i < nrhs; ++i) inputs.push_back(argument(g));
+    for (int i = 0; i < nrhs; ++i) inputs.push_back(plausible ? plausible_argument(g, i) : argument(g));
 
     const long long before = embedded::live_arrays();
     const embedded::Result r = embedded::call(entry, nlhs, inputs);
@@ -175,7 +182,7 @@ bool one_call(Generator& g, const char* name, embedded::Entry entry, const std::
         if (good && !inputs.empty() && expected_shape(name, inputs[0], &rows, &cols))
             good = r.outputs[0].rows == rows && (cols < 0 || r.outputs[0].cols == cols);
     } else {
-        ++*errors;
+    ++*errors;
         good = good && names_a_plugin(r.message, names);
     }
     if (!good) {
