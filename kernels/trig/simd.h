@@ -7,8 +7,6 @@
 // fused multiply-add: that is a separate extension, and the build forbids contraction).
 #pragma once
 
-#include <cstring>
-
 // The vector helpers are always inlined, so the vector-passing convention never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -17,15 +15,14 @@ namespace simd {
 
 typedef double v4d __attribute__((vector_size(32)));
 typedef long long v4i __attribute__((vector_size(32)));
+// The same vector at any double-aligned address. Accesses through it alias doubles only
+// (unlike memcpy, which could alias any object and would force pointers to be reloaded).
+typedef double v4d_unaligned __attribute__((vector_size(32), aligned(8)));
 
 #define TRIG_INLINE inline __attribute__((always_inline))
 
-TRIG_INLINE v4d load(const double* p) {
-    v4d v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-TRIG_INLINE void store(double* p, const v4d& v) { std::memcpy(p, &v, sizeof v); }
+TRIG_INLINE v4d load(const double* p) { return *reinterpret_cast<const v4d_unaligned*>(p); }
+TRIG_INLINE void store(double* p, const v4d& v) { *reinterpret_cast<v4d_unaligned*>(p) = v; }
 TRIG_INLINE v4d splat(double x) { return v4d{x, x, x, x}; }
 // Lanes in the opposite order.
 TRIG_INLINE v4d reversed(const v4d& v) { return __builtin_shuffle(v, v4i{3, 2, 1, 0}); }
