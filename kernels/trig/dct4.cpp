@@ -322,19 +322,37 @@ TRIG_INLINE void load_with_first_pass(const double* x, const Layout& at) {
     }
 }
 
-// Four butterflies of four1 at compact positions e .. e+3 and o .. o+3 (multiples of 4):
-// (E, O) <- (E + wO, E - wO), wO = (wr O.re - wi O.im, wr O.im + wi O.re).
+// Four bins, real and imaginary parts apart.
+struct Bins4 {
+    v4d re, im;
+};
+
+TRIG_INLINE Bins4 load4(const Layout& at, long k) {
+    const double* p = at.four(k);
+    return {simd::load(p), simd::load(p + 4)};
+}
+
+TRIG_INLINE void store4(const Layout& at, long k, const Bins4& b) {
+    double* p = at.four(k);
+    simd::store(p, b.re);
+    simd::store(p + 4, b.im);
+}
+
+// Four butterflies of four1: (E, O) <- (E + wO, E - wO) with
+// wO = (wr O.re - wi O.im, wr O.im + wi O.re).
+TRIG_INLINE void butterfly4(Bins4& e, Bins4& o, const v4d& wr, const v4d& wi) {
+    const v4d tempr = wr * o.re - wi * o.im;
+    const v4d tempi = wr * o.im + wi * o.re;
+    o = {e.re - tempr, e.im - tempi};
+    e = {e.re + tempr, e.im + tempi};
+}
+
+// The same on the bins at compact positions e .. e+3 and o .. o+3 (multiples of 4).
 TRIG_INLINE void butterfly4(const Layout& at, long e, long o, const v4d& wr, const v4d& wi) {
-    double* pe = at.four(e);
-    double* po = at.four(o);
-    const v4d ore = simd::load(po), oim = simd::load(po + 4);
-    const v4d ere = simd::load(pe), eim = simd::load(pe + 4);
-    const v4d tempr = wr * ore - wi * oim;
-    const v4d tempi = wr * oim + wi * ore;
-    simd::store(po, ere - tempr);
-    simd::store(po + 4, eim - tempi);
-    simd::store(pe, ere + tempr);
-    simd::store(pe + 4, eim + tempi);
+    Bins4 E = load4(at, e), O = load4(at, o);
+    butterfly4(E, O, wr, wi);
+    store4(at, o, O);
+    store4(at, e, E);
 }
 
 TRIG_INLINE void butterfly4(const Layout& at, long e, long o, const Table& t, long c) {
@@ -350,16 +368,22 @@ TRIG_INLINE void odd_bin_pass(const Layout& at, long first, long count, long H) 
 }
 
 // Passes H and 2H together over groups of 2H: positions c, c + H/2, c + H, c + 3H/2 are
-// closed under both.
+// closed under both, so their bins stay in registers in between.
 TRIG_INLINE void odd_bin_pass_pair(const Layout& at, long first, long count, long H) {
     const Table t1 = at.pass(H), t2 = at.pass(2 * H);
     for (long g = first; g < first + count; g += 2 * H) {
         for (long c = 0; c < H / 2; c += 4) {
+            const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
+            Bins4 a = load4(at, p0), b = load4(at, p1), d = load4(at, p2), e = load4(at, p3);
             const v4d wr1 = simd::load(t1.wr + c), wi1 = simd::load(t1.wi + c);
-            butterfly4(at, g + c, g + H / 2 + c, wr1, wi1);
-            butterfly4(at, g + H + c, g + 3 * H / 2 + c, wr1, wi1);
-            butterfly4(at, g + c, g + H + c, t2, c);
-            butterfly4(at, g + H / 2 + c, g + 3 * H / 2 + c, t2, c + H / 2);
+            butterfly4(a, b, wr1, wi1);
+            butterfly4(d, e, wr1, wi1);
+            butterfly4(a, d, simd::load(t2.wr + c), simd::load(t2.wi + c));
+            butterfly4(b, e, simd::load(t2.wr + c + H / 2), simd::load(t2.wi + c + H / 2));
+            store4(at, p0, a);
+            store4(at, p1, b);
+            store4(at, p2, d);
+            store4(at, p3, e);
         }
     }
 }
