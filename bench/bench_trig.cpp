@@ -5,8 +5,9 @@
 // ratio of the two times per transform.
 //
 // Ours runs as a caller that keeps its table area would: the tables are built before the
-// timing. Both sides read the input and write a separate output (ours copies the signal
-// into its buffer and transforms in place).
+// timing (BM_OursFreshTables builds them every call, as the plug-ins do). Both sides read
+// the input and write a separate output (ours copies the signal into its buffer and
+// transforms in place).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -76,6 +77,26 @@ void BM_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The four Hartley-based transforms as the plug-ins run them: a fresh, zero-filled table
+// area every call, so the tables are built every time.
+void BM_OursFreshTables(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int m = static_cast<int>(state.range(1));
+    const int n = 1 << m;
+    const std::vector<double> x = noise(n);
+    std::vector<double> signal(n), work(n), tables(trig::dct_table_size(m));
+    void (*const kernels[])(double*, double*, int, double*) = {trig::dct, trig::idct, trig::dst, trig::idst};
+    for (auto _ : state) {
+        std::memcpy(signal.data(), x.data(), sizeof(double) * n);
+        std::memset(tables.data(), 0, sizeof(double) * tables.size());
+        kernels[kind](signal.data(), work.data(), m, tables.data());
+        benchmark::DoNotOptimize(signal.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(kNames[kind]);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 #if defined(CASCADE_HAVE_FFTW)
 
 // The FFTW kind, and the factors that make its output our orthonormal one: a pre-scale of
@@ -135,6 +156,10 @@ void register_all() {
             benchmark::RegisterBenchmark("BM_FFTW", BM_FFTW)->Args({kind, m})->Unit(benchmark::kMicrosecond);
 #endif
             benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({kind, m})->Unit(benchmark::kMicrosecond);
+            if (kind != kDct4)
+                benchmark::RegisterBenchmark("BM_OursFreshTables", BM_OursFreshTables)
+                    ->Args({kind, m})
+                    ->Unit(benchmark::kMicrosecond);
         }
     }
 }

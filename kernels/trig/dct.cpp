@@ -26,7 +26,7 @@ Rotations rotations_in(double* q, long n) { return {q + n / 2, q + n}; }
 void build_rotations(double* q, int n) {
     if (table_key_matches(q[0], n)) return;
     const Rotations r = rotations_in(q, n);
-    const double delta = kHalfTurn / static_cast<double>(2L * n);
+    const double delta = kHalfTurn / static_cast<double>(2LL * n);
     double phi = 0.0;  // accumulated, never i * delta
     for (long i = 0; i < n / 2; ++i) {
         const double c = std::cos(phi), s = std::sin(phi);

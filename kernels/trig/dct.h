@@ -18,7 +18,7 @@
 namespace trig {
 
 // Doubles of table area the four kernels need: 3n/2, and 1 for n = 1.
-inline long dct_table_size(int m) { return m >= 1 ? 3 * (1L << m) / 2 : 1; }
+inline long dct_table_size(int m) { return m >= 1 ? (1L << m) + (1L << (m - 1)) : 1; }
 
 // 0 <= m <= 30; y holds n doubles, q holds dct_table_size(m).
 void dct(double* x, double* y, int m, double* q);

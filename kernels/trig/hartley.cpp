@@ -67,7 +67,7 @@ void four_point(double* x) {
 // ---- the order of work ------------------------------------------------------------------
 //
 // The stages are defined breadth first: every block of a stage, then every value divided by
-// S, then the next stage. But blocks of one stage are disjoint, and each value sees only its
+// S = kRoot2, then the next stage. But blocks of one stage are disjoint, and each value sees only its
 // own sequence of butterflies and divisions, so any order that keeps each value's sequence
 // gives the same bits. The engine therefore works depth first: a block's butterfly, then
 // its half-length child (one stage on) and its two quarter-length children (two stages on,
@@ -75,8 +75,8 @@ void four_point(double* x) {
 // not yet received is carried as a count and applied, in order, when the value is next
 // read, so the divider works alongside the adders instead of in passes of its own.
 //
-// Blocks of up to kLeaf values are leaves: their remaining stages run breadth first as
-// defined, on four leaves of one length at once, one leaf per vector lane.
+// Blocks of up to kLeaf values are leaves: their debts are settled and their remaining
+// stages run unrolled, on four leaves of one length at once, one leaf per vector lane.
 
 using simd::v4d;
 
@@ -202,6 +202,7 @@ TRIG_INLINE void corner_and_middle(T* x, long n4) {
 // and j = 1, 2, 3 of each quarter), settled four at a time beforehand.
 template <int Owed>
 TRIG_INLINE void settle_scalar_part(double* x, long n4) {
+    if (Owed == 0) return;
     for (long k = 0; k < 4; ++k) {
         double* front = x + k * n4;           // corner, then a values of j = 1, 2, 3
         double* back = x + (k + 1) * n4 - 4;  // b values of j = 3, 2, 1 (lane 0 is j = 4's)
@@ -365,7 +366,6 @@ inline void swap(double* x, long i, long j) {
     x[i] = x[j];
     x[j] = t;
 }
-
 
 // Eight values (lo, hi) in bit-reversed order of their 3-bit positions: v[c] <- v[rev c].
 TRIG_INLINE void reverse_columns(v4d& lo, v4d& hi) {
