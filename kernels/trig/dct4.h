@@ -20,7 +20,7 @@ void four1(double* a, unsigned nn, int isign);
 void realft(double* a, unsigned n, int isign);
 
 // y[k] = sqrt(2/n) sum_j x[j] cos(pi (2j+1)(2k+1) / (4n)), k < n, for n a power of two
-// in 1 .. 2^28. w is a work area of 8n doubles whose previous contents do not matter.
+// in 1 .. 2^27. w is a work area of 8n doubles whose previous contents do not matter.
 // x is read completely before y is written, so y may be x.
 void CosineTransform4(const double* x, double* y, double* w, int n);
 
