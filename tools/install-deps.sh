@@ -4,7 +4,7 @@
 # analysis tools are optional: without them their plug-ins, tests or benchmarks are skipped.
 set -u
 required=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev)
-optional=(octave liboctave-dev gnuplot-nox g++-multilib libfftw3-dev valgrind)
+optional=(octave liboctave-dev gnuplot-nox g++-multilib libfftw3-dev valgrind clang libclang-rt-14-dev)
 
 missing=()
 for p in "${required[@]}" "${optional[@]}"; do

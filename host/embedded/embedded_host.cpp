@@ -52,6 +52,15 @@ void release(mxArray* a) {
     if (live().erase(a)) delete a;
 }
 
+// The integer an element of an integer class holds for a double value: truncated, NaN as 0,
+// clamped to the 64-bit range (narrower classes keep the low bytes).
+std::int64_t stored_integer(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 9223372036854775807.0) return INT64_MAX;
+    if (x <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(x);
+}
+
 mxArray* from_value(const Value& v) {
     auto* a = new mxArray_tag;
     a->rows = static_cast<size_t>(v.rows);
@@ -64,7 +73,7 @@ mxArray* from_value(const Value& v) {
     } else {
         a->bytes.assign(v.re.size() * element_size(v.element), 0);
         for (size_t i = 0; i < v.re.size(); ++i) {
-            const auto x = static_cast<std::int64_t>(v.re[i] == v.re[i] ? v.re[i] : 0.0);
+            const std::int64_t x = stored_integer(v.re[i]);
             for (size_t b = 0; b < element_size(v.element); ++b)
                 a->bytes[i * element_size(v.element) + b] = static_cast<unsigned char>(x >> (8 * b));
         }

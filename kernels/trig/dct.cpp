@@ -74,8 +74,8 @@ TRIG_INLINE void interleave_to_halves(const double* x, double* y, long n) {
     }
     for (long t = 0; 8 * t < n; ++t) {  // x[8t .. 8t+7]
         const v4d lo = simd::load(x + 8 * t), hi = simd::load(x + 8 * t + 4);
-        simd::store(y + 4 * t, __builtin_shuffle(lo, hi, simd::v4i{0, 2, 4, 6}));
-        const v4d odd = sign<Sine>(__builtin_shuffle(lo, hi, simd::v4i{1, 3, 5, 7}));
+        simd::store(y + 4 * t, simd::even_lanes(lo, hi));
+        const v4d odd = sign<Sine>(simd::odd_lanes(lo, hi));
         simd::store(y + n - 4 - 4 * t, simd::reversed(odd));
     }
 }
@@ -94,8 +94,8 @@ TRIG_INLINE void halves_to_interleave(const double* y, double* x, long n) {
     for (long t = 0; 8 * t < n; ++t) {
         const v4d even = simd::load(y + 4 * t);
         const v4d odd = sign<Sine>(simd::reversed(simd::load(y + n - 4 - 4 * t)));
-        simd::store(x + 8 * t, __builtin_shuffle(even, odd, simd::v4i{0, 4, 1, 5}));
-        simd::store(x + 8 * t + 4, __builtin_shuffle(even, odd, simd::v4i{2, 6, 3, 7}));
+        simd::store(x + 8 * t, simd::interleave_low(even, odd));
+        simd::store(x + 8 * t + 4, simd::interleave_high(even, odd));
     }
 }
 

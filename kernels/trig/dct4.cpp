@@ -277,10 +277,10 @@ TRIG_INLINE void load_and_first_pass(const double* X, long t, const Layout& at, 
     const v4d eim2 = eim + tempi, oim2 = eim - tempi;
     double* first = at.four(2 * t);
     double* second = at.four(2 * t + 4);
-    simd::store(first, __builtin_shuffle(ere, ore, simd::v4i{0, 1, 4, 5}));
-    simd::store(second, __builtin_shuffle(ere, ore, simd::v4i{2, 3, 6, 7}));
-    simd::store(first + 4, __builtin_shuffle(eim2, oim2, simd::v4i{0, 1, 4, 5}));
-    simd::store(second + 4, __builtin_shuffle(eim2, oim2, simd::v4i{2, 3, 6, 7}));
+    simd::store(first, TRIG_SHUFFLE(ere, ore, 0, 1, 4, 5));
+    simd::store(second, TRIG_SHUFFLE(ere, ore, 2, 3, 6, 7));
+    simd::store(first + 4, TRIG_SHUFFLE(eim2, oim2, 0, 1, 4, 5));
+    simd::store(second + 4, TRIG_SHUFFLE(eim2, oim2, 2, 3, 6, 7));
 }
 
 // The gather in bit-reversed order fused with the pass H = 4, for n >= 4. Past 2^11

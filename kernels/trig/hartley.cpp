@@ -208,7 +208,7 @@ TRIG_INLINE void settle_scalar_part(double* x, long n4) {
         double* back = x + (k + 1) * n4 - 4;  // b values of j = 3, 2, 1 (lane 0 is j = 4's)
         simd::store(front, settle<Owed>(simd::load(front)));
         const v4d b = simd::load(back);
-        simd::store(back, __builtin_shuffle(b, settle<Owed>(b), simd::v4i{0, 5, 6, 7}));
+        simd::store(back, TRIG_SHUFFLE(b, settle<Owed>(b), 0, 5, 6, 7));
     }
     double* middle = x + n4 / 2;
     const v4d m = settle<Owed>(v4d{middle[0], middle[n4], middle[2 * n4], middle[3 * n4]});
@@ -250,14 +250,14 @@ TRIG_INLINE void finish_leaves(v4d* v, long w, const Twiddles& tw) {
 
 // Rows r[0..3] become columns: lane i of out[k] is lane k of r[i].
 TRIG_INLINE void transpose4(const v4d* r, v4d* out) {
-    const v4d t0 = __builtin_shuffle(r[0], r[1], simd::v4i{0, 4, 2, 6});
-    const v4d t1 = __builtin_shuffle(r[0], r[1], simd::v4i{1, 5, 3, 7});
-    const v4d t2 = __builtin_shuffle(r[2], r[3], simd::v4i{0, 4, 2, 6});
-    const v4d t3 = __builtin_shuffle(r[2], r[3], simd::v4i{1, 5, 3, 7});
-    out[0] = __builtin_shuffle(t0, t2, simd::v4i{0, 1, 4, 5});
-    out[1] = __builtin_shuffle(t1, t3, simd::v4i{0, 1, 4, 5});
-    out[2] = __builtin_shuffle(t0, t2, simd::v4i{2, 3, 6, 7});
-    out[3] = __builtin_shuffle(t1, t3, simd::v4i{2, 3, 6, 7});
+    const v4d t0 = TRIG_SHUFFLE(r[0], r[1], 0, 4, 2, 6);
+    const v4d t1 = TRIG_SHUFFLE(r[0], r[1], 1, 5, 3, 7);
+    const v4d t2 = TRIG_SHUFFLE(r[2], r[3], 0, 4, 2, 6);
+    const v4d t3 = TRIG_SHUFFLE(r[2], r[3], 1, 5, 3, 7);
+    out[0] = TRIG_SHUFFLE(t0, t2, 0, 1, 4, 5);
+    out[1] = TRIG_SHUFFLE(t1, t3, 0, 1, 4, 5);
+    out[2] = TRIG_SHUFFLE(t0, t2, 2, 3, 6, 7);
+    out[3] = TRIG_SHUFFLE(t1, t3, 2, 3, 6, 7);
 }
 
 // Four leaves of one length, their debts settled, gathered so that each is a lane. The
@@ -369,8 +369,8 @@ inline void swap(double* x, long i, long j) {
 
 // Eight values (lo, hi) in bit-reversed order of their 3-bit positions: v[c] <- v[rev c].
 TRIG_INLINE void reverse_columns(v4d& lo, v4d& hi) {
-    const v4d l = __builtin_shuffle(lo, hi, simd::v4i{0, 4, 2, 6});
-    const v4d h = __builtin_shuffle(lo, hi, simd::v4i{1, 5, 3, 7});
+    const v4d l = TRIG_SHUFFLE(lo, hi, 0, 4, 2, 6);
+    const v4d h = TRIG_SHUFFLE(lo, hi, 1, 5, 3, 7);
     lo = l;
     hi = h;
 }

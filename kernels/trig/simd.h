@@ -24,8 +24,20 @@ typedef double v4d_unaligned __attribute__((vector_size(32), aligned(8)));
 TRIG_INLINE v4d load(const double* p) { return *reinterpret_cast<const v4d_unaligned*>(p); }
 TRIG_INLINE void store(double* p, const v4d& v) { *reinterpret_cast<v4d_unaligned*>(p) = v; }
 TRIG_INLINE v4d splat(double x) { return v4d{x, x, x, x}; }
+// Lane selections; in the two-vector forms lanes 4..7 are those of the second vector.
+#if defined(__clang__)
+#define TRIG_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#else
+#define TRIG_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, ::trig::simd::v4i{i0, i1, i2, i3})
+#endif
 // Lanes in the opposite order.
-TRIG_INLINE v4d reversed(const v4d& v) { return __builtin_shuffle(v, v4i{3, 2, 1, 0}); }
+TRIG_INLINE v4d reversed(const v4d& v) { return TRIG_SHUFFLE(v, v, 3, 2, 1, 0); }
+// The even and the odd lanes of the eight values lo, hi.
+TRIG_INLINE v4d even_lanes(const v4d& lo, const v4d& hi) { return TRIG_SHUFFLE(lo, hi, 0, 2, 4, 6); }
+TRIG_INLINE v4d odd_lanes(const v4d& lo, const v4d& hi) { return TRIG_SHUFFLE(lo, hi, 1, 3, 5, 7); }
+// The eight values e0, o0, e1, o1, ... of even and odd lanes, first and second half.
+TRIG_INLINE v4d interleave_low(const v4d& even, const v4d& odd) { return TRIG_SHUFFLE(even, odd, 0, 4, 1, 5); }
+TRIG_INLINE v4d interleave_high(const v4d& even, const v4d& odd) { return TRIG_SHUFFLE(even, odd, 2, 6, 3, 7); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TRIG_HAVE_AVX2_PATH 1

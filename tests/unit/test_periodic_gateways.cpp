@@ -67,6 +67,9 @@ TEST(PeriodicGateways, MalformedInputGetsAMessage) {
         {"CircDecompose", {sparse(x4), scalar(0), h}, 1, "CircDecompose requires full double arrays"},
         {"CircDecompose", {x4, of_class(scalar(1), ElementClass::int32), h}, 1, "CircDecompose requires full double arrays"},
         {"CircDecompose", {x4, scalar(0), of_class(h, ElementClass::char_)}, 1, "CircDecompose requires full double arrays"},
+        // integer arrays made from values outside every integer range
+        {"CircDecompose", {of_class(row({1e300, -1e300, kNaN, 4}), ElementClass::int16), scalar(0), h}, 1,
+         "CircDecompose requires full double arrays"},
         {"CircDecompose", {x4, zeros(0, 3), h}, 1, "CircDecompose requires a nonempty level"},
         {"CircDecompose", {x4, scalar(kNaN), h}, 1, "CircDecompose requires a numeric level"},
         {"CircRecompose2D", {zeros(4, 4), scalar(kNaN), h}, 1, "CircRecompose2D requires a numeric level"},
