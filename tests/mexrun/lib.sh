@@ -2,6 +2,9 @@
 # MEXRUN names the program under test.
 set -u
 failures=0
+scratch_out=$(mktemp)
+scratch_err=$(mktemp)
+trap 'rm -f "$scratch_out" "$scratch_err"' EXIT
 r2=0.70710678118654752
 
 fail_check() {
@@ -34,8 +37,9 @@ expect_near() {
 expect_error() {
     local status=$1 want=$2; shift 2
     local out err code
-    err=$( { out=$("$MEXRUN" "$@"); } 2>&1 ); code=$?
-    out=$("$MEXRUN" "$@" 2>/dev/null)
+    "$MEXRUN" "$@" > "$scratch_out" 2> "$scratch_err"; code=$?
+    out=$(cat "$scratch_out")
+    err=$(cat "$scratch_err")
     [ "$code" = "$status" ] || fail_check "$*: exit $code, want $status"
     [ -z "$out" ] || fail_check "$*: printed [$out] on failure"
     [ -z "$want" ] || [ "$err" = "$want" ] || fail_check "$*: message [$err], want [$want]"
