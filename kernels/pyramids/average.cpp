@@ -17,8 +17,6 @@ void QuadAveRefineLeft(double a, double b, double c, double* o0, double* o1, dou
     *o2 = ((14.0 * a + 17.0 * b) + (-4.0) * c) / 27.0;
 }
 
-namespace {
-
 void triplicate(const double* v, double* f, int n) {
     for (int k = 0; k < n; ++k) {
         const double value = v[k];
@@ -27,6 +25,8 @@ void triplicate(const double* v, double* f, int n) {
         f[3 * k + 2] = value;
     }
 }
+
+namespace {
 
 // The right edge runs the left rule on the negated, reversed last three values and negates
 // the results back. Negation is exact, but it is kept as written: it decides the sign of

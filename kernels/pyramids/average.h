@@ -23,6 +23,9 @@ void QuadAveRefine(double a, double b, double c, double* o0, double* o1, double*
 // The same for the first block of the three.
 void QuadAveRefineLeft(double a, double b, double c, double* o0, double* o1, double* o2);
 
+// Degree 0 of every triadic refinement: f[3k] = f[3k+1] = f[3k+2] = v[k], k < n.
+void triplicate(const double* v, double* f, int n);
+
 // Refines v[0..n) into f[0..3n) (separate arrays). D = 0 repeats each value three times;
 // D = 2 needs n >= 3; any other D writes nothing.
 void AveRefineSeq(const double* v, double* f, int n, int D);

@@ -6,6 +6,7 @@
 // the doubles spelled out below, not whatever an expression for them would round to.
 #include <cmath>
 
+#include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
 
 namespace pyramids {
@@ -161,15 +162,6 @@ void QuadLMIRefineLeft(double a, double b, double c, double* o0, double* o1, dou
 }
 
 namespace {
-
-void triplicate(const double* v, double* f, int n) {
-    for (int k = 0; k < n; ++k) {
-        const double value = v[k];
-        f[3 * k] = value;
-        f[3 * k + 1] = value;
-        f[3 * k + 2] = value;
-    }
-}
 
 // Left rule on the first block, middle rule on every inner one, and the left rule on the
 // negated, reversed last three values for the last block, negated back and stored right to
