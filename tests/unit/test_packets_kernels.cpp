@@ -21,31 +21,11 @@ using support::log2_of;
 
 using Vec = std::vector<double>;
 
-Vec table_of(const Vec& x, int D, const Vec& h) {
-    const int n = static_cast<int>(x.size());
-    const Vec g = highpass(h);
-    guarded::Buffer table(static_cast<long long>(n) * (D + 1), 7.0);
-    guarded::Buffer scratch(3LL * n, 3.0);
-    packets::wpd(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(), scratch.data());
-    EXPECT_TRUE(table.intact() && scratch.intact()) << "wpd wrote outside its buffers, n " << n << " D " << D;
-    return table.values();
-}
+Vec table_of(const Vec& x, int D, const Vec& h) { return guarded::table_of(packets::wpd, x, D, h, 3); }
 
-Vec rebuild(const Vec& table, int n, const Vec& h) {
-    const int D = static_cast<int>(table.size() / n) - 1;
-    const Vec g = highpass(h);
-    guarded::Buffer x(n, 7.0);
-    guarded::Buffer scratch(3LL * n, 3.0);
-    packets::wpsynthesis(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(),
-                         scratch.data());
-    EXPECT_TRUE(x.intact() && scratch.intact()) << "wpsynthesis wrote outside its buffers, n " << n << " D " << D;
-    return x.values();
-}
+Vec rebuild(const Vec& table, int n, const Vec& h) { return guarded::rebuilt_from(packets::wpsynthesis, table, n, h, 3); }
 
-Vec rows_of(const Vec& table, int n, int column, int first_row, int count) {
-    const auto start = table.begin() + static_cast<long long>(column) * n + first_row;
-    return Vec(start, start + count);
-}
+using guarded::rows_of;
 
 // The table with only the given (column, first row, count) ranges kept.
 struct Range {

@@ -20,31 +20,14 @@ using support::log2_of;
 
 using Vec = std::vector<double>;
 
-// The kernel's table, with every buffer guarded against writes outside its bounds.
-Vec forward(const Vec& x, int D, const Vec& h) {
-    const int n = static_cast<int>(x.size());
-    const Vec g = highpass(h);
-    guarded::Buffer table(static_cast<long long>(n) * (D + 1), 7.0);
-    guarded::Buffer scratch(6LL * n, 3.0);
-    stationary::tiwt(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(), scratch.data());
-    EXPECT_TRUE(table.intact() && scratch.intact()) << "tiwt wrote outside its buffers, n " << n << " D " << D;
-    return table.values();
-}
+Vec forward(const Vec& x, int D, const Vec& h) { return guarded::table_of(stationary::tiwt, x, D, h, 6); }
 
 Vec inverse(const Vec& table, int n, const Vec& h) {
-    const int D = static_cast<int>(table.size() / n) - 1;
-    const Vec g = highpass(h);
-    guarded::Buffer x(n, 7.0);
-    guarded::Buffer scratch(6LL * n, 3.0);
-    stationary::tiwtsynthesis(x.data(), n, D, g.data(), h.data(), static_cast<int>(h.size()), table.data(),
-                              scratch.data());
-    EXPECT_TRUE(x.intact() && scratch.intact()) << "tiwtsynthesis wrote outside its buffers, n " << n << " D " << D;
-    return x.values();
+    return guarded::rebuilt_from(stationary::tiwtsynthesis, table, n, h, 6);
 }
 
 Vec block(const Vec& table, int n, int column, int first_row, int count) {
-    const auto start = table.begin() + static_cast<long long>(column) * n + first_row;
-    return Vec(start, start + count);
+    return guarded::rows_of(table, n, column, first_row, count);
 }
 
 Vec downlo(const Vec& x, const Vec& h) {
