@@ -11,6 +11,8 @@ end
 if (! isfolder (demo_output))
   mkdir (demo_output);
 end
+% gnuplot draws without a display; its notice about the other toolkits is of no use here.
+warning ("off", "Octave:gnuplot-graphics");
 graphics_toolkit ("gnuplot");
 set (0, "defaultfigurevisible", "off");
 

@@ -1,30 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests use, when they are missing and we may
-# (root with apt-get); otherwise says what is missing. Octave, the 32-bit toolchain, FFTW and the
-# analysis tools are optional: without them their plug-ins, tests or benchmarks are skipped.
+# The one list of the Debian packages that the build, the tests and the demonstration use, and
+# the one way they are installed: `make` runs this script, and so does CI, with the same options.
+#
+# As root with apt-get, whatever is missing is installed (without recommended packages: the list
+# names everything that is needed) and the script fails if anything could not be. Otherwise it
+# names what is missing, and fails only when a required package is among them; the build then
+# skips the parts that need the optional ones.
 set -u
-required=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev)
-optional=(octave liboctave-dev gnuplot-nox g++-multilib libfftw3-dev valgrind clang libclang-rt-14-dev)
 
-missing=()
-for p in "${required[@]}" "${optional[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Needed for every build.
+required=(
+    cmake make g++
+    libgtest-dev libgmock-dev     # unit tests
+    libbenchmark-dev              # bench/
+)
+# Each enables its part of the build and the tests.
+optional=(
+    octave liboctave-dev          # Octave plug-ins, Octave tests, the Octave package
+    gnuplot-nox                   # the demonstration draws its pictures with gnuplot ...
+    fonts-freefont-otf            # ... Octave's text renderer needs its default font ...
+    ghostscript                   # ... and Octave's print needs Ghostscript for PNG files
+    g++-multilib                  # the 32-bit plug-ins and their tests
+    valgrind                      # mexrun under valgrind
+    clang libclang-rt-14-dev      # the coverage-guided fuzzing run
+    libfftw3-dev                  # the FFTW comparison benchmarks
+)
+
+missing() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+
+mapfile -t absent < <(missing "${required[@]}" "${optional[@]}")
+[ ${#absent[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "installing: ${missing[*]}"
+    echo "installing: ${absent[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq </dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null \
-        || apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null \
-        || echo "warning: some packages could not be installed" >&2
+    apt-get update -qq </dev/null \
+        && apt-get install -y -qq --no-install-recommends "${absent[@]}" </dev/null >/dev/null
+    mapfile -t still < <(missing "${absent[@]}")
+    if [ ${#still[@]} -gt 0 ]; then
+        echo "error: could not install: ${still[*]}" >&2
+        exit 1
+    fi
     exit 0
 fi
 
-for p in "${required[@]}"; do
-    if [[ " ${missing[*]} " == *" $p "* ]]; then
-        echo "missing required package $p: apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-done
-echo "note: optional packages not installed (their parts are skipped): ${missing[*]}"
+mapfile -t absent_required < <(missing "${required[@]}")
+if [ ${#absent_required[@]} -gt 0 ]; then
+    echo "missing required packages; as root: apt-get install ${absent[*]}" >&2
+    exit 1
+fi
+echo "note: optional packages not installed (their parts are skipped): ${absent[*]}"
