@@ -3,9 +3,12 @@
 // Every lane operation is the IEEE operation on doubles, so a vectorised loop gives the
 // same bits as its scalar form as long as each lane performs the same operations in the
 // same order. Bodies are written once as always-inline functions and instantiated for the
-// baseline instruction set and, where the processor has it, for AVX2 (which brings no
-// fused multiply-add: that is a separate extension, and the build forbids contraction).
+// baseline instruction set and for AVX2, chosen by the one dispatch of every family
+// (kernels/simd/dispatch.h); AVX2 brings no fused multiply-add, and the build forbids
+// contraction anyway.
 #pragma once
+
+#include "kernels/simd/dispatch.h"
 
 // The vector helpers are always inlined, so the vector-passing convention never applies.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -39,15 +42,10 @@ TRIG_INLINE v4d odd_lanes(const v4d& lo, const v4d& hi) { return TRIG_SHUFFLE(lo
 TRIG_INLINE v4d interleave_low(const v4d& even, const v4d& odd) { return TRIG_SHUFFLE(even, odd, 0, 4, 1, 5); }
 TRIG_INLINE v4d interleave_high(const v4d& even, const v4d& odd) { return TRIG_SHUFFLE(even, odd, 2, 6, 3, 7); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TRIG_HAVE_AVX2_PATH 1
-#define TRIG_AVX2 __attribute__((target("avx2")))
-inline bool has_avx2() { return __builtin_cpu_supports("avx2"); }
-#else
-#define TRIG_HAVE_AVX2_PATH 0
-#define TRIG_AVX2
-inline bool has_avx2() { return false; }
-#endif
+// The four-double bodies run on AVX2 whenever the chosen path is AVX2 or wider.
+#define TRIG_HAVE_AVX2_PATH CASCADE_HAVE_WIDE_PATHS
+#define TRIG_AVX2 CASCADE_TARGET_AVX2
+inline bool has_avx2() { return ::simd::active() != ::simd::Path::sse2; }
 
 }  // namespace simd
 }  // namespace trig
