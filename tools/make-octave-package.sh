@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes cascade-VERSION.tar.gz in Octave's package layout into OUTDIR:
-#   DESCRIPTION, INDEX, COPYING, src/ (sources and a Makefile for mkoctfile), inst/ (help files).
+#   DESCRIPTION, INDEX, COPYING, src/ (sources and a Makefile for mkoctfile), inst/ (help files,
+#   which post_install.m moves beside the installed plug-ins) and post_install.m.
 set -eu
 version=$1
 outdir=$2
