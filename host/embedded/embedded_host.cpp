@@ -1,6 +1,7 @@
 #include "host/embedded/embedded_host.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
@@ -26,12 +27,22 @@ struct Abort {
     std::string message;
 };
 
-// Every array alive in the host, and those created since the current call began.
+// Every array alive in the host, and those created since the current call began on this
+// thread. Several threads may call plug-ins at once: each has its own call in flight, and the
+// set of live arrays is shared under a lock.
 std::unordered_set<mxArray*>& live() {
     static std::unordered_set<mxArray*> arrays;
     return arrays;
 }
-std::vector<mxArray*>* created_in_call = nullptr;
+std::mutex& live_lock() {
+    static std::mutex m;
+    return m;
+}
+bool is_live(mxArray* a) {
+    std::lock_guard<std::mutex> lock(live_lock());
+    return live().count(a) != 0;
+}
+thread_local std::vector<mxArray*>* created_in_call = nullptr;
 
 size_t element_size(ElementClass c) {
     switch (c) {
@@ -43,13 +54,21 @@ size_t element_size(ElementClass c) {
 }
 
 mxArray* adopt(mxArray* a) {
-    live().insert(a);
+    {
+        std::lock_guard<std::mutex> lock(live_lock());
+        live().insert(a);
+    }
     if (created_in_call) created_in_call->push_back(a);
     return a;
 }
 
 void release(mxArray* a) {
-    if (live().erase(a)) delete a;
+    bool erased;
+    {
+        std::lock_guard<std::mutex> lock(live_lock());
+        erased = live().erase(a) != 0;
+    }
+    if (erased) delete a;
 }
 
 // The integer an element of an integer class holds for a double value: truncated, NaN as 0,
@@ -140,10 +159,10 @@ Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
     created_in_call = nullptr;
 
     for (mxArray* out : outs) {
-        if (r.ok && out && live().count(out)) r.outputs.push_back(to_value(out));
+        if (r.ok && out && is_live(out)) r.outputs.push_back(to_value(out));
     }
     for (mxArray* a : created) {
-        if (!live().count(a)) continue;
+        if (!is_live(a)) continue;
         bool returned = false;
         for (mxArray* out : outs) returned = returned || out == a;
         if (r.ok && !returned) ++r.leaked;
@@ -153,7 +172,10 @@ Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
     return r;
 }
 
-long long live_arrays() { return static_cast<long long>(live().size()); }
+long long live_arrays() {
+    std::lock_guard<std::mutex> lock(live_lock());
+    return static_cast<long long>(live().size());
+}
 
 }  // namespace embedded
 
