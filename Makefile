@@ -1,9 +1,11 @@
 # make       builds every plug-in and mexrun, then runs a short demonstration through mexrun
 # make test  builds and runs the whole test suite
+# make bench builds, then times every plug-in beside its kernel and its peers on one core
+#            (bench/README.md); options go in BENCH, e.g. make bench BENCH="--quick --filter Circ"
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test deps clean
+.PHONY: all build demo test bench deps clean
 
 all: build demo
 
@@ -19,6 +21,9 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@bash bench/compare.sh --build $(BUILD) $(BENCH)
 
 clean:
 	rm -rf $(BUILD)

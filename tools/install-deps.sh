@@ -24,6 +24,7 @@ optional=(
     valgrind                      # mexrun under valgrind
     clang libclang-rt-14-dev      # the coverage-guided fuzzing run
     libfftw3-dev                  # the FFTW comparison benchmarks
+    python3-numpy python3-scipy python3-pywt   # the Python peers of `make bench`
     python3                       # the checks of the help files
 )
 
