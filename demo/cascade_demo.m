@@ -1,4 +1,5 @@
-% cascade_demo: denoising by wavelet thresholding, and packet tables of a chirp.
+% cascade_demo: denoising by wavelet thresholding, packet tables of a chirp, and the best
+% basis of its cosine packet table.
 %
 % Run from the repository's top folder after building:
 %   octave-cli --eval "addpath('build/octave'); addpath('demo'); cascade_demo"
@@ -16,9 +17,7 @@ warning ("off", "Octave:gnuplot-graphics");
 graphics_toolkit ("gnuplot");
 set (0, "defaultfigurevisible", "off");
 
-% Eight-tap Daubechies low-pass filter.
-h = [0.2303778133088964 0.7148465705529154 0.6308807679298587 -0.0279837694168599 ...
-     -0.1870348117190931 0.0308413818355607 0.0328830116668852 -0.0105974017850690];
+h = WaveletFilter ("daubechies", 8);
 
 % ---- denoising -------------------------------------------------------------------------
 n = 1024;
@@ -29,11 +28,10 @@ noisy = clean + 0.5 * randn (1, n);
 
 L = 4;
 y = CircDecompose (noisy, L, h);
-finest = y(n/2+1:n);
-sigma = median (abs (finest)) / 0.6745;           % noise level from the finest details
+sigma = NoiseLevel (y);                       % noise level from the finest details
 threshold = sigma * sqrt (2 * log (n));
-details = y(2^L+1:n);
-y(2^L+1:n) = sign (details) .* max (abs (details) - threshold, 0);   % soft thresholding
+details = 2^L+1:n;                            % LevelRange (L) up to LevelRange (log2 (n) - 1)
+y(details) = ThresholdCoefficients (y(details), threshold, "soft");
 denoised = CircRecompose (y, L, h);
 
 f = figure ();
@@ -63,4 +61,22 @@ for k = 1:2
   print (f, fullfile (demo_output, name), "-dpng", "-S900,700");
   close (f);
 end
-printf ("wrote denoise.png, wavelet_packets.png and cosine_packets.png to %s\n", demo_output);
+% ---- the best basis of the chirp's cosine packet table --------------------------------------
+% Each chosen block drawn as a box over the table it was chosen from.
+basis = PacketBestBasis (cosines, "entropy");
+f = figure ();
+imagesc (0:D, (0:n-1) / n, abs (cosines));
+colormap (flipud (gray ()));
+hold on;
+for k = 1:rows (basis)
+  d = basis(k, 1);
+  first = basis(k, 2) / 2^d;
+  last = (basis(k, 2) + 1) / 2^d;
+  plot ([d-0.5 d+0.5 d+0.5 d-0.5 d-0.5], [first first last last first] - 0.5/n, "r-", "linewidth", 2);
+end
+hold off;
+xlabel ("depth"); ylabel ("position in the table");
+title (sprintf ("best basis (entropy) of the cosine packet table: %d blocks", rows (basis)));
+print (f, fullfile (demo_output, "best_basis.png"), "-dpng", "-S900,700");
+close (f);
+printf ("wrote denoise.png, wavelet_packets.png, cosine_packets.png and best_basis.png to %s\n", demo_output);

@@ -43,3 +43,13 @@
 %   BlockMedianRecompose - Inverse of the median-interpolating pyramid transform
 %   NonlinearSubdivide   - Triadic refinement by median interpolation
 %   LinearSubdivide      - Triadic refinement by quadratic interpolation of point values
+%
+% Companion functions: filters by name, levels, thresholding, best basis
+%   WaveletFilter        - Orthonormal wavelet filter by name
+%   BiorthogonalFilters  - Biorthogonal pair of symmetric filters by name
+%   LevelRange           - Positions of one level in a periodic wavelet transform
+%   LevelRange2D         - Rows and columns of one quadrant of a two-dimensional transform
+%   NoiseLevel           - Noise level from the finest wavelet details
+%   ThresholdCoefficients - Soft or hard thresholding of coefficients
+%   PacketBestBasis      - Best basis of a wavelet or cosine packet table
+%   PacketBasisTable     - Packet table holding one basis

@@ -55,8 +55,16 @@ void require_inputs_at_least(int nrhs, int count, const char* message) {
     if (nrhs < count) fail(message);
 }
 
+void require_inputs_between(int nrhs, int least, int most, const char* message) {
+    if (nrhs < least || nrhs > most) fail(message);
+}
+
 void require_one_output(int nlhs, const char* message) {
     if (nlhs != 1) fail(message);
+}
+
+void require_outputs(int nlhs, int least, int most, const char* message) {
+    if (nlhs < least || nlhs > most) fail(message);
 }
 
 Shape shape_of(const mxArray* array) {
@@ -129,6 +137,16 @@ double first_value(const mxArray* array, const char* plugin, const char* what) {
     return mxGetPr(array)[0];
 }
 
+double number_of(const mxArray* array, const char* plugin, const char* what) {
+    const double value = first_value(array, plugin, what);
+    require_number(value, plugin, what);
+    return value;
+}
+
+void fail_not_text(const char* plugin, const char* what) {
+    fail_formatted("%s requires a string for the %s", plugin, what);
+}
+
 int round_half_up(double value, OutOfRange policy, const char* plugin, const char* what) {
     require_number(value, plugin, what);
     return to_int(std::floor(value + 0.5), policy, plugin, what);
@@ -160,6 +178,11 @@ mxArray* create(long long rows, long long cols) {
 double* create_output(mxArray* plhs[], long long rows, long long cols) {
     plhs[0] = create(rows, cols);
     return mxGetPr(plhs[0]);
+}
+
+double* create_output(mxArray* plhs[], int index, long long rows, long long cols) {
+    plhs[index] = create(rows, cols);
+    return mxGetPr(plhs[index]);
 }
 
 Scratch::Scratch(long long rows, long long cols) : array_(create(rows, cols)), data_(mxGetPr(array_)), rows_(rows) {}

@@ -7,6 +7,8 @@
 // known to fit the int lengths the kernels take.
 #pragma once
 
+#include <cstring>
+
 #include <mex_api.h>
 
 namespace gateway {
@@ -19,7 +21,10 @@ namespace gateway {
 // ---- steps 1 and 2: argument counts ---------------------------------------------------
 void require_inputs(int nrhs, int count, const char* message);
 void require_inputs_at_least(int nrhs, int count, const char* message);
+void require_inputs_between(int nrhs, int least, int most, const char* message);
 void require_one_output(int nlhs, const char* message);
+// For plug-ins with more than one result: from `least` to `most` outputs (at most 2).
+void require_outputs(int nlhs, int least, int most, const char* message);
 
 // ---- step 4: shapes, length rules and length tests ------------------------------------
 struct Shape {
@@ -75,6 +80,36 @@ Filter filter_of(const mxArray* array, const char* plugin);
 // ("<plugin> requires a nonempty <what>").
 double first_value(const mxArray* array, const char* plugin, const char* what);
 
+// The first value of a scalar input that is a real number, not rounded: any value but NaN
+// ("<plugin> requires a numeric <what>"), after the checks of first_value.
+double number_of(const mxArray* array, const char* plugin, const char* what);
+
+// ---- reading a string -----------------------------------------------------------------------
+// The characters of a char input, as a NUL-terminated string; empty when the input holds more
+// than 31 characters, a NUL or characters the host cannot give as plain ASCII, so that such
+// a text matches no name.
+struct Text {
+    char letters[32];
+};
+
+// Ends the call with "<plugin> requires a string for the <what>".
+[[noreturn]] void fail_not_text(const char* plugin, const char* what);
+
+// The text of an input that must be a char array (any shape, its characters in storage
+// order). Inline so that only the plug-ins that read strings import the host's string
+// operations.
+inline Text text_of(const mxArray* array, const char* plugin, const char* what) {
+    if (!mxIsChar(array)) fail_not_text(plugin, what);
+    Text text;
+    text.letters[0] = '\0';
+    const long long count = static_cast<long long>(mxGetM(array)) * static_cast<long long>(mxGetN(array));
+    const int size = static_cast<int>(sizeof text.letters);
+    if (count >= size || host::get_string(array, text.letters, size) != 0 ||
+        static_cast<long long>(std::strlen(text.letters)) != count)
+        text.letters[0] = '\0';
+    return text;
+}
+
 // ---- scalar conversions -----------------------------------------------------------------
 // What to do with a value whose integer lies outside the int range (or is infinite):
 // clamp it where every large value means the same thing, refuse it otherwise
@@ -97,6 +132,9 @@ void require_creatable(long long rows, long long cols, const char* plugin);
 
 // Creates the zero-filled output and stores it at once as the first output handle.
 double* create_output(mxArray* plhs[], long long rows, long long cols);
+// The same for output `index` (0 or 1) of a plug-in with two results; create the second only
+// when the caller asked for it.
+double* create_output(mxArray* plhs[], int index, long long rows, long long cols);
 
 // A zero-filled host array released on every path out of the gateway.
 class Scratch {

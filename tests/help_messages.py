@@ -39,6 +39,7 @@ TEXTS = {
     "high": ("L must be <= log3(n)", "In {P}: L must be <= log3(n)"),
     "degree": ("D must be 0 or 2", "In {P}: D must be 0 or 2"),
     "memory": ("not enough memory for the work arrays", "In {P}: not enough memory for the work arrays"),
+    "string": ("%s requires a string for the %s", "{P} requires a string for the {W}"),
 }
 
 # Strings of the gateway sources that no plug-in gives as a message of its own.
@@ -127,13 +128,18 @@ STEPS = {
     "fail": lambda c: [c.string(0)] if len(c.args) == 1 else [c.string(0) + " " + c.string(1)],
     "require_inputs": lambda c: [c.string(2)],
     "require_inputs_at_least": lambda c: [c.string(2)],
+    "require_inputs_between": lambda c: [c.string(3)],
     "require_one_output": lambda c: [c.string(1)],
+    "require_outputs": lambda c: [c.string(3)],
     "dyadic_or_fail": lambda c: [c.string(1)],
     "triadic_or_fail": lambda c: [c.string(1)],
     "require_square": lambda c: [c.string(1)],
     "signal_data": lambda c: [c.say("full", 2)] + ([] if counts_every_element(c) else [c.say("signal", 2)]),
     "filter_of": lambda c: [c.say("full", 1), c.say("big", 1)],
     "first_value": lambda c: [c.say("full", 1), c.say("empty", 1, 2)],
+    "number_of": lambda c: [c.say("full", 1), c.say("empty", 1, 2), c.say("nan", 1, 2)],
+    "text_of": lambda c: [c.say("string", 1, 2)],
+    "fail_not_text": lambda c: [c.say("string", 0, 1)],
     "round_half_up": conversion,
     "add_half_truncate": conversion,
     "truncate": conversion,
@@ -148,7 +154,7 @@ STEPS = {
 SILENT = {
     "Shape", "shape_of", "standard_length", "column_first_length", "signals_per_column",
     "oriented_like", "rows_length", "Dyadic", "Triadic", "is_dyadic", "is_triadic", "Filter",
-    "OutOfRange", "kSaturatedLimit", "create_output", "Scratch", "Highpass", "PyramidParameters",
+    "OutOfRange", "kSaturatedLimit", "create_output", "Scratch", "Highpass", "PyramidParameters", "Text",
 }
 
 # ---- reading C++ ---------------------------------------------------------------------------

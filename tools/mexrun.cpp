@@ -5,8 +5,9 @@
 //   mexrun --help | --version
 //
 // Each ARG is a number (3, -0.5, 1e-3, .5, 5., +2, 1E3, nan, inf, +inf, -inf), a matrix literal
-// ([1 2; 3 4], [1, 2], []), zeros(M,N), or @FILE (whitespace-separated numbers, one matrix row
-// per line). The first output is printed row by row with 17 significant digits, so that it
+// ([1 2; 3 4], [1, 2], []), zeros(M,N), a string in single quotes ('soft', '' for the empty
+// string, '' inside for one quote), or @FILE (whitespace-separated numbers, one matrix row per
+// line). The first output is printed row by row with 17 significant digits, so that it
 // reads back exactly. Exit status: 0 on success, 1 when the plug-in reports an error (its
 // message goes to standard error), 2 for a usage error (the message names the argument by its
 // position among the ARGs and its text, then the usage follows) or a plug-in that cannot be
@@ -224,6 +225,21 @@ embedded::Value parse_file(const std::string& path) {
     return from_rows(rows, numbers, "line");
 }
 
+// 'text': a char row of the characters between the quotes, each '' among them one quote.
+embedded::Value parse_string(const std::string& text) {
+    if (text.size() < 2 || text.back() != '\'') throw ArgumentError{"unbalanced quote: a string is 'text'"};
+    std::string characters;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\'') {
+            if (i + 2 >= text.size() || text[i + 1] != '\'')
+                throw ArgumentError{"a quote inside a string is written ''"};
+            ++i;
+        }
+        characters += text[i];
+    }
+    return embedded::text(characters);
+}
+
 bool is_option(const std::string& text) {
     return text == "--plugins" || text == "--nargout" || text == "--shape" || text == "--list" ||
            text == "--help" || text == "-h" || text == "--version";
@@ -235,6 +251,7 @@ embedded::Value parse_argument(const std::string& text) {
         if (text.size() == 1) throw ArgumentError{"'@' needs a file name"};
         return parse_file(text.substr(1));
     }
+    if (text.front() == '\'') return parse_string(text);
     check_brackets(text);
     if (text.front() == '[') return parse_literal(text);
     if (text.rfind("zeros(", 0) == 0) return parse_zeros(text);
@@ -245,7 +262,7 @@ embedded::Value parse_argument(const std::string& text) {
         case Number::malformed: break;
     }
     if (is_option(text)) throw ArgumentError{"options go before the plug-in name"};
-    throw ArgumentError{std::string("not a number (") + kNumberForms + "), a matrix, zeros(M,N) or @FILE"};
+    throw ArgumentError{std::string("not a number (") + kNumberForms + "), a matrix, zeros(M,N), 'string' or @FILE"};
 }
 
 std::string format_number(double v) {
@@ -394,6 +411,7 @@ void print_help(const std::string& plugin_dir) {
         "  a number      3, -0.5, 1e-3, .5, 5., +2, 1E3, nan, inf, +inf, -inf\n"
         "  a matrix      [1 2 3], [1;2;3], [1 2; 3 4], [1, 2, 3], [] (rows end at ';')\n"
         "  zeros(M,N)    an M x N matrix of zeros\n"
+        "  'text'        a string, a 1 x k char row ('' is empty, '' inside is one quote)\n"
         "  @FILE         whitespace-separated numbers from FILE, one matrix row a line\n"
         "\n"
         "Exit status: 0 on success; 1 when the plug-in reports an error (its message goes to\n"

@@ -17,6 +17,11 @@ mxArray* mxCreateDoubleMatrix_700(int rows, int cols, int complexity);
 void mxDestroyArray(mxArray* array);
 bool mxIsDouble(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
+bool mxIsChar(const mxArray* array);
+// Copies the characters of a char array into buffer as a NUL-terminated string of at most
+// size - 1 characters. 0 when they all fit, 1 when the array is no char array or they do not
+// fit (then the copy is cut short).
+int mxGetString_700(const mxArray* array, char* buffer, int size);
 // Reports the text as the error of the current call; control never comes back.
 void mexErrMsgTxt(const char* message);
 
@@ -24,4 +29,5 @@ void mexErrMsgTxt(const char* message);
 
 namespace host {
 inline mxArray* create_real_matrix(int rows, int cols) { return mxCreateDoubleMatrix_700(rows, cols, 0); }
+inline int get_string(const mxArray* array, char* buffer, int size) { return mxGetString_700(array, buffer, size); }
 }  // namespace host

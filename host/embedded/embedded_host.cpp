@@ -17,6 +17,8 @@ struct mxArray_tag {
     std::vector<double> re;
     std::vector<double> im;
     std::vector<unsigned char> bytes;
+    // A borrowed input's values, in the caller's memory (re, im and bytes stay empty).
+    const double* borrowed = nullptr;
 };
 
 namespace embedded {
@@ -100,6 +102,14 @@ mxArray* from_value(const Value& v) {
     return adopt(a);
 }
 
+mxArray* from_borrowed(const Borrowed& b) {
+    auto* a = new mxArray_tag;
+    a->rows = static_cast<size_t>(b.rows);
+    a->cols = static_cast<size_t>(b.cols);
+    a->borrowed = b.rows > 0 && b.cols > 0 ? b.data : nullptr;
+    return adopt(a);
+}
+
 Value to_value(const mxArray* a) {
     Value v;
     v.rows = static_cast<long long>(a->rows);
@@ -108,6 +118,7 @@ Value to_value(const mxArray* a) {
     v.sparse = a->sparse;
     v.re = a->re;
     v.im = a->im;
+    if (a->borrowed) v.re.assign(a->borrowed, a->borrowed + a->rows * a->cols);
     return v;
 }
 
@@ -138,10 +149,22 @@ Value zeros(long long rows, long long cols) {
     return matrix(rows, cols, std::vector<double>(static_cast<size_t>(rows * cols), 0.0));
 }
 
-Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
-    std::vector<mxArray*> ins;
-    ins.reserve(inputs.size());
-    for (const Value& v : inputs) ins.push_back(from_value(v));
+Value text(const std::string& characters) {
+    Value v;
+    if (!characters.empty()) {
+        v.rows = 1;
+        v.cols = static_cast<long long>(characters.size());
+    }
+    for (char c : characters) v.re.push_back(static_cast<double>(static_cast<unsigned char>(c)));
+    v.element = ElementClass::char_;
+    return v;
+}
+
+namespace {
+
+// Runs the gateway on input arrays already in the host, collects the outputs (moved out of
+// their arrays or copied), releases everything the call created and the inputs.
+Result run_gateway(Entry entry, int nlhs, std::vector<mxArray*>& ins, bool move_outputs) {
     std::vector<mxArray*> outs(static_cast<size_t>(nlhs > 0 ? nlhs : 1), nullptr);
 
     std::vector<mxArray*> created;
@@ -158,8 +181,27 @@ Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
     }
     created_in_call = nullptr;
 
+    std::vector<mxArray*> collected;  // the handle of each output, in order
     for (mxArray* out : outs) {
-        if (r.ok && out && is_live(out)) r.outputs.push_back(to_value(out));
+        if (!(r.ok && out && is_live(out))) continue;
+        size_t earlier = collected.size();  // one handle set twice: both outputs get its values
+        for (size_t i = 0; i < collected.size(); ++i)
+            if (collected[i] == out) earlier = i;
+        if (earlier < collected.size()) {
+            r.outputs.push_back(r.outputs[earlier]);
+        } else if (move_outputs && !out->borrowed) {
+            Value v;
+            v.rows = static_cast<long long>(out->rows);
+            v.cols = static_cast<long long>(out->cols);
+            v.element = out->element;
+            v.sparse = out->sparse;
+            v.re = std::move(out->re);
+            v.im = std::move(out->im);
+            r.outputs.push_back(std::move(v));
+        } else {
+            r.outputs.push_back(to_value(out));
+        }
+        collected.push_back(out);
     }
     for (mxArray* a : created) {
         if (!is_live(a)) continue;
@@ -170,6 +212,22 @@ Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
     }
     for (mxArray* a : ins) release(a);
     return r;
+}
+
+}  // namespace
+
+Result call(Entry entry, int nlhs, const std::vector<Value>& inputs) {
+    std::vector<mxArray*> ins;
+    ins.reserve(inputs.size());
+    for (const Value& v : inputs) ins.push_back(from_value(v));
+    return run_gateway(entry, nlhs, ins, false);
+}
+
+Result call_in_place(Entry entry, int nlhs, const std::vector<Argument>& inputs) {
+    std::vector<mxArray*> ins;
+    ins.reserve(inputs.size());
+    for (const Argument& a : inputs) ins.push_back(a.value ? from_value(*a.value) : from_borrowed(a.borrowed));
+    return run_gateway(entry, nlhs, ins, true);
 }
 
 long long live_arrays() {
@@ -189,6 +247,7 @@ size_t mxGetN(const mxArray* a) { return a->cols; }
 
 double* mxGetPr(const mxArray* a) {
     auto* m = const_cast<mxArray*>(a);
+    if (m->borrowed) return const_cast<double*>(m->borrowed);
     if (m->element != ElementClass::double_) return reinterpret_cast<double*>(m->bytes.data());
     return m->re.empty() ? nullptr : m->re.data();
 }
@@ -208,6 +267,25 @@ void mxDestroyArray(mxArray* a) { embedded::release(a); }
 bool mxIsDouble(const mxArray* a) { return a->element == ElementClass::double_; }
 
 bool mxIsSparse(const mxArray* a) { return a->sparse; }
+
+bool mxIsChar(const mxArray* a) { return a->element == ElementClass::char_; }
+
+// Character codes are 16 bits; those beyond plain ASCII become '?' (no conversion to an
+// encoding), a code 0 ends the string as it would in any C string.
+int mxGetString_700(const mxArray* a, char* buffer, int size) {
+    if (size <= 0) return 1;
+    buffer[0] = '\0';
+    if (a->element != ElementClass::char_) return 1;
+    const size_t count = a->bytes.size() / 2;
+    const size_t room = static_cast<size_t>(size - 1);
+    const size_t copied = count < room ? count : room;
+    for (size_t i = 0; i < copied; ++i) {
+        const unsigned code = a->bytes[2 * i] | (static_cast<unsigned>(a->bytes[2 * i + 1]) << 8);
+        buffer[i] = code < 128 ? static_cast<char>(code) : '?';
+    }
+    buffer[copied] = '\0';
+    return copied == count ? 0 : 1;
+}
 
 void mexErrMsgTxt(const char* message) { throw embedded::Abort{message ? message : ""}; }
 

@@ -1,13 +1,15 @@
 // Random calls of a gateway: random numbers of inputs and outputs, shapes from empty to 2^16
-// values, every element class the embedded host can make, and parameter values at and around
-// every boundary. Each call must end with one real double output of the documented shape or
-// with a message naming a plug-in, and must leave no array behind.
+// values, every element class the embedded host can make, strings (the names the plug-ins take
+// and near misses), and parameter values at and around every boundary. Each call must end with
+// as many real double outputs as it asked for, the first of the documented shape, or with a
+// message naming a plug-in, and must leave no array behind.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +40,16 @@ const std::vector<long long> kLengths = {0,  1,  2,  3,  4,  5,   6,   7,   8,  
                                          243, 256, 486, 487, 729, 1024, 1458};
 const std::vector<long long> kLargeLengths = {2048, 2187, 4096, 6561, 16384, 19683, 32768, 59049, 65535, 65536, 65537};
 
+// The names the plug-ins take as strings, other letter cases, near misses, and texts that
+// reach the edges of reading a string (empty, a NUL inside, longer than any name).
+const std::vector<std::string> kWords = {
+    "haar", "daubechies", "symmlet", "coiflet", "Daubechies", "5/3", "9/3", "13/3", "17/3", "9/7", "17/11",
+    "details", "coarse", "COARSE", "rows", "columns", "diagonal", "soft", "hard", "Hard", "entropy", "l1", "lp",
+    "threshold", "", "x", "db4", "soft ", "9/7 ", std::string("lp\0", 3), std::string(31, 'l'), std::string(40, 'a')};
+
 long long length(Generator& g) { return g.chance(3) ? g.pick(kLargeLengths) : g.pick(kLengths); }
+
+Value word(Generator& g) { return embedded::text(g.pick(kWords)); }
 
 double value(Generator& g) {
     if (g.chance(25)) return g.pick(kSpecial);
@@ -72,6 +83,7 @@ Value shaped(Generator& g, long long most) {
 long long most_values(int position) { return position == 0 ? (1LL << 17) : 64; }
 
 Value argument(Generator& g, int position) {
+    if (g.chance(10)) return word(g);
     Value v = g.chance(40) ? embedded::scalar(value(g)) : shaped(g, most_values(position));
     const int kind = g.below(100);
     if (kind < 6) {
@@ -90,8 +102,38 @@ Value argument(Generator& g, int position) {
 
 // A call that gets past most checks: a full double signal and small whole parameters.
 Value plausible_argument(Generator& g, int position) {
+    if (g.chance(25)) return word(g);
     if (position > 0 && g.chance(70)) return embedded::scalar(static_cast<double>(g.below(5)));
+    if (position > 0 && g.chance(30)) {  // a few rows [depth index], such as a basis is
+        Value v = embedded::zeros(1 + g.below(3), 2);
+        for (double& x : v.re) x = g.below(3);
+        return v;
+    }
     return shaped(g, most_values(position));
+}
+
+// LevelRange's output has 2^j values: levels from the boundary values between 23 and 29 would
+// only make calls that write gigabytes, so they are drawn 8 lower (the bound's message is
+// reached by the values from 29.5 on, which stay).
+void keep_outputs_small(const char* name, std::vector<Value>& inputs) {
+    if (std::strcmp(name, "LevelRange") != 0 || inputs.empty() || inputs[0].re.empty()) return;
+    double& j = inputs[0].re[0];
+    if (j >= 22.5 && j < 29.5) j -= 8;
+}
+
+// The output counts a gateway accepts, found as accepted_counts finds the input counts: those
+// whose message is not about the outputs, for calls with the first accepted number of inputs.
+const std::vector<int>& accepted_outputs(embedded::Entry entry, const std::vector<int>& counts) {
+    static std::map<embedded::Entry, std::vector<int>> known;
+    std::vector<int>& outputs = known[entry];
+    if (!outputs.empty()) return outputs;
+    for (int k = 0; k <= 3; ++k) {
+        const std::vector<Value> inputs(static_cast<size_t>(counts.front()), embedded::scalar(1));
+        const embedded::Result r = embedded::call(entry, k, inputs);
+        if (r.ok || r.message.find("output argument") == std::string::npos) outputs.push_back(k);
+    }
+    if (outputs.empty()) outputs.push_back(1);
+    return outputs;
 }
 
 // The stationary transform's depth messages call it by its table's name.
@@ -132,6 +174,13 @@ bool expected_shape(const std::string& name, const Value& in, long long* rows, l
     } else if (name == "StationaryDecompose" || name == "SubbandTree" || name == "LocalCosineTree") {
         *rows = standard;  // n x (D + 1): the columns follow from the depth
         *cols = -1;
+    } else if (name == "ThresholdCoefficients" || name == "PacketBasisTable") {
+        like_input();
+    } else if (name == "NoiseLevel") {
+        row_of(in.rows == 1 ? 1 : in.cols);
+    } else if (name == "WaveletFilter" || name == "LevelRange") {
+        *rows = 1;  // a row whose length follows from the parameters
+        *cols = -1;
     } else {
         return false;
     }
@@ -155,17 +204,20 @@ std::vector<int> accepted_counts(embedded::Entry entry) {
 bool one_call(Generator& g, const char* name, embedded::Entry entry, const std::vector<int>& counts,
               const std::vector<std::string>& names, long long* errors) {
     const int nrhs = g.chance(90) ? g.pick(counts) : g.below(7);
-    const int nlhs = g.chance(95) ? 1 : g.below(4);
+    const int nlhs = g.chance(95) ? g.pick(accepted_outputs(entry, counts)) : g.below(4);
     const bool plausible = g.chance(40);
     std::vector<Value> inputs;
     for (int i = 0; i < nrhs; ++i) inputs.push_back(plausible ? plausible_argument(g, i) : argument(g, i));
+    keep_outputs_small(name, inputs);
 
     const long long before = embedded::live_arrays();
     const embedded::Result r = embedded::call(entry, nlhs, inputs);
     bool good = embedded::live_arrays() == before && r.leaked == 0;
     if (r.ok) {
-        good = good && nlhs == 1 && r.outputs.size() == 1 && r.outputs[0].im.empty() && !r.outputs[0].sparse &&
-               static_cast<long long>(r.outputs[0].re.size()) == r.outputs[0].rows * r.outputs[0].cols;
+        good = good && nlhs >= 1 && r.outputs.size() == static_cast<size_t>(nlhs);
+        for (const Value& out : r.outputs)
+            good = good && out.im.empty() && !out.sparse && out.element == ElementClass::double_ &&
+                   static_cast<long long>(out.re.size()) == out.rows * out.cols;
         long long rows = 0, cols = 0;
         if (good && !inputs.empty() && expected_shape(name, inputs[0], &rows, &cols))
             good = r.outputs[0].rows == rows && (cols < 0 || r.outputs[0].cols == cols);

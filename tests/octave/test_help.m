@@ -1,6 +1,9 @@
 % Every plug-in's help is shown by Octave's help, and Contents lists every plug-in.
 plugins = dir (fullfile (fileparts (which ("CircDecompose")), "*.mex"));
-assert (numel (plugins) == 27, sprintf ("%d plug-ins, want 27", numel (plugins)));
+% One plug-in for every gateway source of the checkout.
+sources = dir (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "plugins", "*.cpp"));
+assert (numel (sources) > 0, "no gateway sources found beside the tests");
+assert (numel (plugins) == numel (sources), sprintf ("%d plug-ins, want %d", numel (plugins), numel (sources)));
 contents = evalc ("help Contents");
 for k = 1:numel (plugins)
   name = plugins(k).name(1:end-4);
