@@ -1,4 +1,4 @@
-// Average-interpolating pyramid pair at the sizes of long triadic signals, coarsest level 1,
+// Average-interpolating pyramid pair at triadic sizes 3^7 .. 3^13, coarsest level 1,
 // quadratic prediction. The counters give the heap the kernel takes for its work arrays
 // and the size of the coefficient vector, in MiB.
 #include <benchmark/benchmark.h>
@@ -40,7 +40,7 @@ void BM_BlockMeanDecompose(benchmark::State& state) {
     }
     report(state, n);
 }
-BENCHMARK(BM_BlockMeanDecompose)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMeanDecompose)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
 
 void BM_BlockMeanRecompose(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
@@ -54,6 +54,6 @@ void BM_BlockMeanRecompose(benchmark::State& state) {
     }
     report(state, n);
 }
-BENCHMARK(BM_BlockMeanRecompose)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMeanRecompose)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
 
 }  // namespace

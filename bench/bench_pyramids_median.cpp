@@ -1,17 +1,20 @@
-// Median-interpolating pyramid pair at the sizes of long triadic signals, coarsest level 1,
-// quadratic prediction; the median refinement of a whole sequence; and the block medians
-// alone (one merge pass per level) beside one full sort of the signal with std::sort.
+// Median-interpolating pyramid pair at triadic sizes 3^7 .. 3^13, coarsest level 1,
+// quadratic prediction; the median and point-value refinements of a whole sequence; and
+// the block medians alone (every merge pass of the signal, as the pyramid would run them
+// all) beside one full sort of the signal with std::sort.
 // The forward transform sorts its signal in place, so every iteration first copies the
 // signal into the sort array, as the gateway does. The counters give the heap the kernel
 // takes for its work arrays, the gateway's sort copy and the coefficient vector, in MiB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
+#include "kernels/pyramids/median_sort.h"
 
 namespace {
 
@@ -47,7 +50,23 @@ void BM_BlockMedianDecompose(benchmark::State& state) {
     report(state, n, n / 3 + n / 9 + n);
     state.counters["sort_copy_MiB"] = mib(n);
 }
-BENCHMARK(BM_BlockMedianDecompose)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMedianDecompose)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
+
+// The same with one NaN in the signal, which makes every level merge (no selection).
+void BM_BlockMedianDecomposeWithNaN(benchmark::State& state) {
+    const int J = static_cast<int>(state.range(0));
+    const int n = pyramids::pow3(J);
+    auto x = noise(n);
+    x[n / 2] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> sorted(n), WC(2 * static_cast<size_t>(n), 0.0);
+    for (auto _ : state) {
+        std::copy(x.begin(), x.end(), sorted.begin());
+        pyramids::fwtmed(sorted.data(), 1, 2, WC.data(), n, J);
+        benchmark::DoNotOptimize(WC.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BlockMedianDecomposeWithNaN)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_BlockMedianRecompose(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
@@ -62,7 +81,7 @@ void BM_BlockMedianRecompose(benchmark::State& state) {
     }
     report(state, n, n / 3 + n / 9);
 }
-BENCHMARK(BM_BlockMedianRecompose)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMedianRecompose)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
 
 void BM_NonlinearSubdivide(benchmark::State& state) {
     const int n = pyramids::pow3(static_cast<int>(state.range(0)));
@@ -75,7 +94,7 @@ void BM_NonlinearSubdivide(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["out_MiB"] = mib(3.0 * n);
 }
-BENCHMARK(BM_NonlinearSubdivide)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonlinearSubdivide)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
 
 void BM_LinearSubdivide(benchmark::State& state) {
     const int n = pyramids::pow3(static_cast<int>(state.range(0)));
@@ -87,22 +106,26 @@ void BM_LinearSubdivide(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_LinearSubdivide)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearSubdivide)->DenseRange(7, 13)->Unit(benchmark::kMillisecond);
 
-// The merge passes j = J .. 2 that give the medians of levels J-1 .. 1.
+// The merge passes j = J .. 2, each over the whole signal, that give the medians of levels
+// J-1 .. 1 (the pyramid merges only the first of them and selects the rest).
 void BM_BlockMedianPasses(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
     const int n = pyramids::pow3(J);
     const auto x = noise(n);
-    std::vector<double> sorted(n);
+    std::vector<double> sorted(n), spare(n);
     for (auto _ : state) {
         std::copy(x.begin(), x.end(), sorted.begin());
-        for (int j = J; j >= 2; --j) pyramids::TriMergeSort(sorted.data(), j, J);
+        for (int j = J; j >= 2; --j) {
+            pyramids::merge_pass(sorted.data(), spare.data(), n, pyramids::pow3(J - j));
+            sorted.swap(spare);
+        }
         benchmark::DoNotOptimize(sorted.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BlockMedianPasses)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMedianPasses)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // Peer: one full sort of the signal.
 void BM_StdSort(benchmark::State& state) {
@@ -116,6 +139,6 @@ void BM_StdSort(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StdSort)->Arg(12)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdSort)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,14 +5,16 @@
 // Only two coarse levels are ever alive at once, so the levels below the signal's own
 // ping-pong between two heap arrays of n/3 and n/9 values: level J-1 in the first, J-2 in
 // the second, J-3 in the first again, and so on. Predictions are written straight into the
-// detail slot of WC (or the output) that receives them. The arithmetic is that of separate
-// current-level, coarse-level and prediction arrays, value for value.
+// detail slot of WC (or the output) that receives them, already combined with the level or
+// the detail (see refine_lanes.h). The arithmetic is that of separate current-level,
+// coarse-level and prediction arrays, value for value.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 
 #include "kernels/pyramids/average.h"
+#include "kernels/pyramids/refine_lanes.h"
 
 namespace pyramids {
 namespace levels {
@@ -49,16 +51,6 @@ struct LevelBuffers {
     double* level(int j, int J) const { return (J - j) % 2 == 1 ? larger : smaller; }
 };
 
-// slot[i] holds the prediction of level[i]; it becomes scale * (level[i] - prediction).
-inline void scaled_difference(const double* level, double scale, double* slot, int N) {
-    for (int i = 0; i < N; ++i) slot[i] = scale * (level[i] - slot[i]);
-}
-
-// y[i] holds the prediction; it becomes detail[i] / scale + prediction.
-inline void add_unscaled(const double* detail, double scale, double* y, int N) {
-    for (int i = 0; i < N; ++i) y[i] = detail[i] / scale + y[i];
-}
-
 // WC[0 .. 3^L) = the values of level L, scaled.
 inline void store_coarse(const double* level_L, int L, int J, double* WC) {
     const double scale = level_scale(J - L);
@@ -66,8 +58,9 @@ inline void store_coarse(const double* level_L, int L, int J, double* WC) {
     for (int i = 0; i < coarse; ++i) WC[i] = scale * level_L[i];
 }
 
-// Rebuilds y[0..n) from WC: refine(coarse, finer, m, D) predicts the 3m values of a level
-// from the m of the level below. Returns false, having written nothing, without work arrays.
+// Rebuilds y[0..n) from WC: refine(coarse, m, D, output) predicts the 3m values of a level
+// from the m of the level below, each added to its detail (detail / scale + prediction).
+// Returns false, having written nothing, without work arrays.
 template <typename Refine>
 bool inverse(const double* WC, int L, int D, double* y, int n, int J, Refine refine) {
     LevelBuffers buffers;
@@ -79,8 +72,7 @@ bool inverse(const double* WC, int L, int D, double* y, int n, int J, Refine ref
     for (int j = L + 1; j <= J; ++j) {
         const int N = pow3(j);
         double* finer = j == J ? y : buffers.level(j, J);
-        refine(current, finer, N / 3, D);
-        add_unscaled(WC + N, level_scale(J - j), finer, N);
+        refine(current, N / 3, D, lanes::Output{finer, WC + N, level_scale(J - j), lanes::Combine::unscaled_sum});
         current = finer;
     }
     return true;

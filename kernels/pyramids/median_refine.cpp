@@ -8,6 +8,7 @@
 
 #include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
+#include "kernels/pyramids/refine_lanes.h"
 
 namespace pyramids {
 
@@ -161,43 +162,156 @@ void QuadLMIRefineLeft(double a, double b, double c, double* o0, double* o1, dou
     *o2 = ((5.0 * a + 5.0 * b) - c) / 9.0;
 }
 
+// ---- the median rule over vectors, one block per lane ---------------------------------------
+//
+// Every lane evaluates the lines of each table that its r selects, exactly as the scalar
+// kernels do; the lanes differ only in which line they take. Each line's last operation is
+// a division (and the square-root lines take one root), so a lane first selects the
+// numerator, the denominator and the root's argument of its line and then divides, or
+// takes the root, once. The q2 lines that take a root lie inside the q1 line that takes
+// S3, so q1's root serves q2 too. Lanes whose line needs no root or division compute one
+// anyway on a value they then discard; that cannot trap (the floating-point exceptions
+// are masked) and changes nothing.
+
 namespace {
 
-// Left rule on the first block, middle rule on every inner one, and the left rule on the
-// negated, reversed last three values for the last block, negated back and stored right to
-// left. The negations are kept as written: they fix the signs of zero results.
-template <void Middle(double, double, double, double*, double*, double*),
-          void Left(double, double, double, double*, double*, double*)>
-void refine_quadratic(const double* v, double* f, int n) {
-    Left(v[0], v[1], v[2], &f[0], &f[1], &f[2]);
-    double a = v[0], b = v[1];
-    for (int k = 1; k + 1 < n; ++k) {
-        const double c = v[k + 1];
-        Middle(a, b, c, &f[3 * k], &f[3 * k + 1], &f[3 * k + 2]);
-        a = b;
-        b = c;
+template <int W>
+using vec = simd::vec<W>;
+template <int W>
+using mask = typename simd::Lanes<W>::index;
+
+template <int W>
+CASCADE_INLINE mask<W> within(const vec<W>& r, double lo, double hi) {
+    return (r >= lo) & (r <= hi);
+}
+
+template <int W>
+CASCADE_INLINE vec<W> pick(const mask<W>& m, const vec<W>& yes, const vec<W>& no) {
+    return m ? yes : no;
+}
+
+// q1 of every lane; *root receives the root it took (S3(r) wherever r is in [-3, -1/3]).
+template <int W>
+CASCADE_INLINE vec<W> q1_lanes(const vec<W>& r, vec<W>* root) {
+    const vec<W> rr = r * r;
+    const mask<W> in1 = within<W>(r, kSevenThirds, 5.0);
+    const mask<W> in2 = within<W>(r, kOneFifth, kThreeSevenths);
+    const mask<W> in3 = within<W>(r, -3.0, kMinusOneThird);
+    const mask<W> in4 = within<W>(r, -11.0, -3.0);
+    const vec<W> arg1 = (16.0 * r + 16.0) + rr;
+    const vec<W> arg2 = (16.0 * r + 1.0) + rr * 16.0;
+    const vec<W> arg3 = (-62.0 * r + 1.0) + rr;
+    const vec<W> s = simd::sqrt<W>(pick<W>(in1, arg1, pick<W>(in2, arg2, arg3)));
+    *root = s;
+    vec<W> num = 7.0 - r, den = simd::splat<W>(9.0);
+    num = pick<W>(in4, (214.0 * r - 323.0) - 35.0 * rr, num);
+    den = pick<W>(in4, (r - 1.0) * 288.0, den);
+    num = pick<W>(in3, (13.0 * r + 77.0) + 8.0 * s, num);
+    den = pick<W>(in3, simd::splat<W>(135.0), den);
+    num = pick<W>(in2, (16.0 * r + 26.0) - 4.0 * s, num);
+    den = pick<W>(in2, simd::splat<W>(27.0), den);
+    num = pick<W>(in1, (7.0 * r + 59.0) - 8.0 * s, num);
+    den = pick<W>(in1, simd::splat<W>(27.0), den);
+    return num / den;
+}
+
+// q2 of every lane, given s = S3(r) wherever r is in [-3, -1/3].
+template <int W>
+CASCADE_INLINE vec<W> q2_lanes(const vec<W>& r, const vec<W>& s) {
+    const mask<W> in1 = within<W>(r, kMinusTenSevenths, kMinusSevenTenths);
+    const mask<W> in2 = within<W>(r, -3.0, kMinusTenSevenths) | within<W>(r, kMinusSevenTenths, kMinusOneThird);
+    const vec<W> num1 = ((-1174.0 * r + 1097.0) + 17.0 * (r * r)) + (-8.0 * r + 278.0) * s;
+    const vec<W> den1 = ((-4.0 * r + 4.0) + s) * 270.0;
+    const vec<W> num2 = (7.0 * r + 23.0) + (s + s);
+    const vec<W> q = pick<W>(in1, num1, num2) / pick<W>(in1, den1, simd::splat<W>(30.0));
+    return pick<W>(in1 | in2, q, simd::splat<W>(1.0));
+}
+
+// refine_middle on every lane. Its two outcomes for the right third share one division:
+// 1 / r where |r| exceeds the tolerance, (d * 10) / 9 elsewhere.
+template <int W>
+CASCADE_INLINE void refine_middle_lanes(const vec<W>& a, const vec<W>& b, const vec<W>& c, const vec<W>& d, vec<W>& o0,
+                                        vec<W>& o1, vec<W>& o2) {
+    const vec<W> r = (c - b) / d;
+    vec<W> s, unused;
+    const vec<W> g1 = q1_lanes<W>(r, &s);
+    o0 = g1 * d + a;
+    o1 = q2_lanes<W>(r, s) * d + a;
+    const mask<W> large = simd::abs<W>(r) > kTolerance;
+    const vec<W> quotient = pick<W>(large, simd::splat<W>(1.0), d * 10.0) / pick<W>(large, r, simd::splat<W>(9.0));
+    const vec<W> g = q1_lanes<W>(quotient, &unused);
+    o2 = pick<W>(large, d * ((1.0 + r) - g * r) + a, quotient + a);
+}
+
+struct MedianRules {
+    static void left(double a, double b, double c, double* o0, double* o1, double* o2) {
+        QuadMedRefineLeft(a, b, c, o0, o1, o2);
     }
-    double o0, o1, o2;
-    Left(-v[n - 1], -v[n - 2], -v[n - 3], &o0, &o1, &o2);
-    f[3 * n - 1] = -o0;
-    f[3 * n - 2] = -o1;
-    f[3 * n - 3] = -o2;
+    static void middle(double a, double b, double c, double* o0, double* o1, double* o2) {
+        QuadMedRefine(a, b, c, o0, o1, o2);
+    }
+    // QuadMedRefine on every lane: a usable first difference takes the triple itself, a
+    // flat one whose second difference is usable takes the mirrored triple (-c, -b, -a),
+    // negated back; both go through one refine_middle_lanes.
+    template <int W>
+    static CASCADE_INLINE void middle(const vec<W>& a, const vec<W>& b, const vec<W>& c, vec<W>& o0, vec<W>& o1,
+                                      vec<W>& o2) {
+        const vec<W> d = b - a;
+        const mask<W> direct = ~(simd::abs<W>(d) < kTolerance);
+        const mask<W> flat = ~direct & (simd::abs<W>(c - b) < kTolerance);
+        const vec<W> mb = -b, mc = -c;
+        vec<W> t0, t1, t2;
+        refine_middle_lanes<W>(pick<W>(direct, a, mc), pick<W>(direct, b, mb), pick<W>(direct, c, -a),
+                               pick<W>(direct, d, mb - mc), t0, t1, t2);
+        o0 = pick<W>(direct, t0, pick<W>(flat, a, -t2));
+        o1 = pick<W>(direct, t1, pick<W>(flat, a, -t1));
+        o2 = pick<W>(direct, t2, pick<W>(flat, a, -t0));
+    }
+};
+
+struct PointValueRules {
+    static void left(double a, double b, double c, double* o0, double* o1, double* o2) {
+        QuadLMIRefineLeft(a, b, c, o0, o1, o2);
+    }
+    static void middle(double a, double b, double c, double* o0, double* o1, double* o2) {
+        QuadLMIRefine(a, b, c, o0, o1, o2);
+    }
+    template <int W>
+    static CASCADE_INLINE void middle(const vec<W>& a, const vec<W>& b, const vec<W>& c, vec<W>& o0, vec<W>& o1,
+                                      vec<W>& o2) {
+        const vec<W> p = 8.0 * b;
+        o0 = (((a + a) + p) - c) / 9.0;
+        o1 = b;
+        o2 = ((p - a) + (c + c)) / 9.0;
+    }
+};
+
+// The AVX-512 path runs the median rule four lanes at a time: GCC 12 cannot keep eight-lane
+// comparison results as values under AVX-512F alone and splits every comparison into
+// scalar ones, which made the eight-lane rule several times slower than the four-lane one;
+// the divisions and roots, which dominate, have the same throughput per lane either way.
+template <int W>
+CASCADE_INLINE void median_body(const double* v, int n, int D, const lanes::Output& out) {
+    lanes::refine<(W > 4 ? 4 : W), MedianRules>(v, n, D, out);
+}
+template <int W>
+CASCADE_INLINE void point_value_body(const double* v, int n, int D, const lanes::Output& out) {
+    lanes::refine<W, PointValueRules>(v, n, D, out);
 }
 
 }  // namespace
 
+CASCADE_DISPATCH(void, refine_median, median_body, (const double* v, int n, int D, const lanes::Output& out),
+                 (v, n, D, out))
+CASCADE_DISPATCH(void, refine_point_values, point_value_body,
+                 (const double* v, int n, int D, const lanes::Output& out), (v, n, D, out))
+
 void NonlinearSubdivide(const double* v, double* f, int n, int D) {
-    if (D == 0)
-        triplicate(v, f, n);
-    else if (D == 2)
-        refine_quadratic<QuadMedRefine, QuadMedRefineLeft>(v, f, n);
+    refine_median(v, n, D, lanes::Output{f, nullptr, 1.0, lanes::Combine::store});
 }
 
 void LinearSubdivide(const double* v, double* f, int n, int D) {
-    if (D == 0)
-        triplicate(v, f, n);
-    else if (D == 2)
-        refine_quadratic<QuadLMIRefine, QuadLMIRefineLeft>(v, f, n);
+    refine_point_values(v, n, D, lanes::Output{f, nullptr, 1.0, lanes::Combine::store});
 }
 
 }  // namespace pyramids

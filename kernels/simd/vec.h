@@ -97,6 +97,110 @@ CASCADE_INLINE vec<W> reversed(const vec<W>& v) {
     else return CASCADE_SHUFFLE2(8, v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
+// The 3W values x0, y0, z0, x1, y1, z1, ... as three vectors p0, p1, p2 (p0 first).
+template <int W>
+CASCADE_INLINE void interleave3(const vec<W>& x, const vec<W>& y, const vec<W>& z, vec<W>& p0, vec<W>& p1,
+                                vec<W>& p2) {
+    if constexpr (W == 2) {
+        p0 = CASCADE_SHUFFLE2(2, x, y, 0, 2);
+        p1 = CASCADE_SHUFFLE2(2, z, x, 0, 3);
+        p2 = CASCADE_SHUFFLE2(2, y, z, 1, 3);
+    } else if constexpr (W == 4) {
+        p0 = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, x, y, 0, 4, 0, 1), z, 0, 1, 4, 3);
+        p1 = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, x, y, 5, 0, 2, 6), z, 0, 5, 2, 3);
+        p2 = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, x, y, 0, 3, 7, 0), z, 6, 1, 2, 7);
+    } else {
+        p0 = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, x, y, 0, 8, 0, 1, 9, 0, 2, 10), z, 0, 1, 8, 3, 4, 9, 6, 7);
+        p1 = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, x, y, 0, 3, 11, 0, 4, 12, 0, 5), z, 10, 1, 2, 11, 4, 5, 12, 7);
+        p2 = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, x, y, 13, 0, 6, 14, 0, 7, 15, 0), z, 0, 13, 2, 3, 14, 5, 6, 15);
+    }
+}
+// The inverse: x, y, z = every third of the 3W values p0, p1, p2, from the first, second, third.
+template <int W>
+CASCADE_INLINE void deinterleave3(const vec<W>& p0, const vec<W>& p1, const vec<W>& p2, vec<W>& x, vec<W>& y,
+                                  vec<W>& z) {
+    if constexpr (W == 2) {
+        x = CASCADE_SHUFFLE2(2, p0, p1, 0, 3);
+        y = CASCADE_SHUFFLE2(2, p0, p2, 1, 2);
+        z = CASCADE_SHUFFLE2(2, p1, p2, 0, 3);
+    } else if constexpr (W == 4) {
+        x = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, p0, p1, 0, 3, 6, 0), p2, 0, 1, 2, 5);
+        y = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, p0, p1, 1, 4, 7, 0), p2, 0, 1, 2, 6);
+        z = CASCADE_SHUFFLE2(4, CASCADE_SHUFFLE2(4, p0, p1, 2, 5, 0, 0), p2, 0, 1, 4, 7);
+    } else {
+        x = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, p0, p1, 0, 3, 6, 9, 12, 15, 0, 0), p2, 0, 1, 2, 3, 4, 5, 10, 13);
+        y = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, p0, p1, 1, 4, 7, 10, 13, 0, 0, 0), p2, 0, 1, 2, 3, 4, 8, 11, 14);
+        z = CASCADE_SHUFFLE2(8, CASCADE_SHUFFLE2(8, p0, p1, 2, 5, 8, 11, 14, 0, 0, 0), p2, 0, 1, 2, 3, 4, 9, 12, 15);
+    }
+}
+
+// |v| lane by lane: the sign bit cleared, as fabs does.
+template <int W>
+CASCADE_INLINE vec<W> abs(const vec<W>& v) {
+    typedef typename Lanes<W>::index I;
+    return reinterpret_cast<vec<W>>(reinterpret_cast<I>(v) & (I{} + 0x7fffffffffffffffLL));
+}
+
+// The correctly rounded square root of every lane. No vector-extension spelling exists, and
+// an intrinsic would need its path's target attribute on every body that inlines it, so
+// each width names its one instruction directly (always inlined into its path's kernel).
+template <int W>
+CASCADE_INLINE vec<W> sqrt(const vec<W>& v) {
+    vec<W> r;
+#if CASCADE_HAVE_WIDE_PATHS && !defined(__clang__)  // clang's checks of the operands' width
+                                                     // precede the path's target: lane by lane
+    if constexpr (W == 2) asm("sqrtpd %1, %0" : "=x"(r) : "x"(v));
+    else if constexpr (W == 4) asm("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
+    else asm("vsqrtpd %1, %0" : "=v"(r) : "v"(v));
+#else
+    for (int i = 0; i < W; ++i) r[i] = __builtin_sqrt(v[i]);
+#endif
+    return r;
+}
+
+// Even lanes from a, odd lanes from b.
+template <int W>
+CASCADE_INLINE vec<W> alternating(const vec<W>& a, const vec<W>& b) {
+    if constexpr (W == 2) return CASCADE_SHUFFLE2(2, a, b, 0, 3);
+    else if constexpr (W == 4) return CASCADE_SHUFFLE2(4, a, b, 0, 5, 2, 7);
+    else return CASCADE_SHUFFLE2(8, a, b, 0, 9, 2, 11, 4, 13, 6, 15);
+}
+
+// B vectors (B a power of two) loaded from W consecutive blocks of B values each, block l
+// holding values l*B .. l*B + B - 1 of the run, become B rows: v[r] lane l = value r of
+// block l. Each stage sends the even values of the run to its first half and the odd ones to
+// its second; log2(B) stages move the position within a block to the top.
+template <int W, int B>
+CASCADE_INLINE void blocks_to_rows(vec<W> (&v)[B]) {
+#pragma GCC unroll 8
+    for (int stage = 1; stage < B; stage *= 2) {
+        vec<W> t[B];
+#pragma GCC unroll 64
+        for (int s = 0; s < B / 2; ++s) {
+            t[s] = even_lanes<W>(v[2 * s], v[2 * s + 1]);
+            t[B / 2 + s] = odd_lanes<W>(v[2 * s], v[2 * s + 1]);
+        }
+#pragma GCC unroll 64
+        for (int s = 0; s < B; ++s) v[s] = t[s];
+    }
+}
+// The inverse: rows (v[r] lane l = value r of block l) back to W blocks of B values, ready to
+// store as B consecutive vectors.
+template <int W, int B>
+CASCADE_INLINE void rows_to_blocks(vec<W> (&v)[B]) {
+#pragma GCC unroll 8
+    for (int stage = 1; stage < B; stage *= 2) {
+        vec<W> t[B];
+#pragma GCC unroll 64
+        for (int s = 0; s < B / 2; ++s) {
+            t[2 * s] = interleave_low<W>(v[s], v[B / 2 + s]);
+            t[2 * s + 1] = interleave_high<W>(v[s], v[B / 2 + s]);
+        }
+#pragma GCC unroll 64
+        for (int s = 0; s < B; ++s) v[s] = t[s];
+    }
+}
+
 }  // namespace simd
 
 // Defines NAME_sse2, NAME_avx2 and NAME_avx512 from one always-inline template BODY<W>, and

@@ -32,10 +32,20 @@ inline ::testing::AssertionResult SameDoubles(const std::vector<double>& got, co
     return ::testing::AssertionSuccess();
 }
 
+// SameDoubles over raw arrays: every bit the same (signed zeros count), NaN where NaN.
+inline ::testing::AssertionResult SameBits(const double* got, const double* want, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!same(got[i], want[i]))
+            return ::testing::AssertionFailure() << "at " << i << ": " << got[i] << " vs " << want[i] << " (bits "
+                                                 << std::hex << bits(got[i]) << " vs " << bits(want[i]) << ")";
+    return ::testing::AssertionSuccess();
+}
+
 enum class Mix {
     smooth,   // uniform values
     ties,     // small integers, many repeats and constant runs
     awkward,  // ties plus signed zeros, NaN, infinities and differences near 1e-14
+    zeros,    // as awkward, without NaN, and zeros of both signs in half the places
 };
 
 inline std::vector<double> random_signal(std::mt19937_64& rng, int n, Mix mix) {
@@ -49,6 +59,19 @@ inline std::vector<double> random_signal(std::mt19937_64& rng, int n, Mix mix) {
             continue;
         }
         const int kind = pick(rng);
+        if (mix == Mix::zeros) {
+            if (kind < 10)
+                x[i] = pick(rng) % 2 ? 0.0 : -0.0;
+            else if (kind == 10)
+                x[i] = (pick(rng) % 2 ? 1 : -1) * INFINITY;
+            else if (kind == 11 && i > 0)
+                x[i] = x[i - 1] + 4e-15 * small(rng);
+            else if (kind < 16)
+                x[i] = small(rng);
+            else
+                x[i] = uniform(rng);
+            continue;
+        }
         if (kind < 8)
             x[i] = small(rng);
         else if (kind < 11 && i > 0)

@@ -14,6 +14,7 @@
 
 #include "kernels/pyramids/average.h"
 #include "tests/literal/pyramids_average.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -219,6 +220,32 @@ TEST(PyramidsAveragePyramid, MatchesLiteralBitForBitAtEveryLevel) {
                     ASSERT_EQ(first_difference(inverse(details, L, D, p.J), want_y), -1)
                         << "n " << p.n << " L " << L << " D " << D;
                 }
+}
+
+// Both kernels on every vector path, from aligned and unaligned starts (the level arrays
+// are the kernels' own; the signal, WC and the output are offset by one double).
+TEST(PyramidsAveragePyramid, EveryPathMatchesLiteralBitForBit) {
+    std::mt19937_64 rng(6);
+    testing_support::for_each_path([&] {
+        for (Kind kind : {Kind::spread, Kind::ties, Kind::runs})
+            for (int J = 1; J <= 8; ++J)
+                for (int L = 1; L <= J; ++L)
+                    for (int D : {0, 2}) {
+                        if (J > 5 && L > 2 && L < J) continue;
+                        const int n = pyramids::pow3(J);
+                        const Vec x = random_signal(n, kind, rng), details = random_signal(2 * n, kind, rng);
+                        Vec want(2 * n, 0.0), want_y(n, 0.0);
+                        literal_pyramids::fwtave(x.data(), L, D, want.data(), n, J);
+                        literal_pyramids::iwtave(details.data(), L, D, want_y.data(), n, J);
+                        Vec in(n + 1), WC(2 * n + 1, 0.0), WC_in(2 * n + 1), y(n + 1);
+                        std::copy(x.begin(), x.end(), in.begin() + 1);
+                        std::copy(details.begin(), details.end(), WC_in.begin() + 1);
+                        ASSERT_TRUE(pyramids::fwtave(in.data() + 1, L, D, WC.data() + 1, n, J));
+                        ASSERT_TRUE(pyramids::iwtave(WC_in.data() + 1, L, D, y.data() + 1, n, J));
+                        ASSERT_EQ(first_difference(Vec(WC.begin() + 1, WC.end()), want), -1) << "J " << J << " L " << L << " D " << D;
+                        ASSERT_EQ(first_difference(Vec(y.begin() + 1, y.end()), want_y), -1) << "J " << J << " L " << L << " D " << D;
+                    }
+    });
 }
 
 TEST(PyramidsAveragePyramid, ReconstructsEveryLevelAndDegree) {

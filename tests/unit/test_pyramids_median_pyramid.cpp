@@ -15,6 +15,7 @@
 #include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
 #include "tests/literal/pyramids_median.h"
+#include "tests/support/paths.h"
 #include "tests/unit/guarded_buffer.h"
 #include "tests/unit/pyramids_median_testing.h"
 
@@ -172,6 +173,54 @@ TEST(PyramidsMedianPyramid, KernelsMatchTheLiteralLevelLoops) {
                     ASSERT_TRUE(SameDoubles(inverse(WC, L, D), y)) << "inverse, J = " << J << ", L = " << L << ", D = " << D;
                 }
         }
+}
+
+// Both kernels on every vector path against the literal level loops, from aligned and
+// unaligned starts. Long signals take the medians of their coarsest levels without merging
+// them (when they hold no NaN); the mix of zeros makes many of those medians zeros of
+// either sign, and the constant and mostly zero signals make them ties everywhere.
+TEST(PyramidsMedianPyramid, EveryPathMatchesTheLiteralLevelLoopsBitForBit) {
+    std::mt19937_64 rng(5);
+    struct Case {
+        int J, L, D;
+    };
+    std::vector<Case> cases;
+    for (int J = 1; J <= 6; ++J)
+        for (int L = 1; L <= J; ++L)
+            for (int D : {0, 2}) cases.push_back({J, L, D});
+    for (int J = 7; J <= 9; ++J)
+        for (int L : {1, 2, 4}) cases.push_back({J, L, 2});
+    cases.push_back({8, 1, 0});
+    testing_support::for_each_path([&] {
+        for (const Case& c : cases) {
+            const int n = pyramids::pow3(c.J);
+            std::vector<std::pair<const char*, Vec>> signals;
+            for (Mix mix : {Mix::smooth, Mix::ties, Mix::awkward, Mix::zeros})
+                signals.push_back({"random", median_testing::random_signal(rng, n, mix)});
+            signals.push_back({"constant", Vec(n, -0.0)});
+            Vec sparse(n, 0.0);
+            for (int i = 0; i < n; i += 7) sparse[i] = (i % 3 == 0) ? -0.0 : i % 5 - 2.0;
+            signals.push_back({"mostly zeros", sparse});
+            for (const auto& [name, x] : signals) {
+                // The inverse reads a WC of the same mix too, not only one the forward made.
+                Vec copy = x, want(2 * n, 0.0), WC_in = x, want_y(n);
+                WC_in.insert(WC_in.end(), x.rbegin(), x.rend());
+                literal::median::fwtmed(copy.data(), c.L, c.D, want.data(), n, c.J);
+                literal::median::iwtmed(WC_in.data(), c.L, c.D, want_y.data(), n, c.J);
+                for (int offset : {0, 1}) {
+                    guarded::Buffer sorted(n + 1), WC(2LL * n + 1), y(n + 1);
+                    std::copy(x.begin(), x.end(), sorted.data() + offset);
+                    ASSERT_TRUE(pyramids::fwtmed(sorted.data() + offset, c.L, c.D, WC.data() + offset, n, c.J));
+                    ASSERT_TRUE(median_testing::SameBits(WC.data() + offset, want.data(), 2 * n))
+                        << "forward, " << name << ", J = " << c.J << ", L = " << c.L << ", D = " << c.D << ", offset " << offset;
+                    ASSERT_TRUE(pyramids::iwtmed(WC_in.data(), c.L, c.D, y.data() + offset, n, c.J));
+                    ASSERT_TRUE(median_testing::SameBits(y.data() + offset, want_y.data(), n))
+                        << "inverse, " << name << ", J = " << c.J << ", L = " << c.L << ", D = " << c.D << ", offset " << offset;
+                    ASSERT_TRUE(sorted.intact() && WC.intact() && y.intact());
+                }
+            }
+        }
+    });
 }
 
 // ---- running out of memory ---------------------------------------------------------------

@@ -10,7 +10,9 @@
 
 #include "kernels/pyramids/average.h"
 #include "kernels/pyramids/median.h"
+#include "kernels/pyramids/median_sort.h"
 #include "tests/literal/pyramids_median.h"
+#include "tests/support/paths.h"
 #include "tests/unit/guarded_buffer.h"
 #include "tests/unit/pyramids_median_testing.h"
 
@@ -133,6 +135,39 @@ TEST(PyramidsMedianSort, Merge3MatchesStepwiseMin3) {
             literal::median::Merge3(runs.data(), runs.data() + m, runs.data() + 2 * m, slow.data(), 2, m);
             ASSERT_TRUE(SameDoubles(fast, slow)) << "m = " << m;
         }
+}
+
+// One merge pass over a whole array, as the pyramid runs it, on every vector path: runs of
+// every length from 1 to 3^7 (the lanes handle the short ones), arrays of whole and partial
+// batches of groups, from aligned and unaligned starts, against min3 stepped by the literal
+// Merge3 group by group. The runs need not be sorted: every decision must agree anyway.
+TEST(PyramidsMedianSort, EveryPathsMergePassMatchesStepwiseMin3) {
+    std::mt19937_64 rng(22);
+    testing_support::for_each_path([&] {
+        for (median_testing::Mix mix : {median_testing::Mix::smooth, median_testing::Mix::ties, median_testing::Mix::awkward,
+                                        median_testing::Mix::zeros})
+            for (int m = 1; m <= 2187; m *= 3)
+                for (int groups : {1, 2, 3, 7, 8, 9, 17, 27}) {
+                    if (static_cast<long>(groups) * m > 30000) continue;
+                    const int n = 3 * m * groups;
+                    Vec source = median_testing::random_signal(rng, n, mix);
+                    if (mix == median_testing::Mix::ties)  // sorted runs, as the pyramid has them
+                        for (int r = 0; r < n; r += m) std::sort(source.begin() + r, source.begin() + r + m);
+                    Vec want(n);
+                    for (int g = 0; g < groups; ++g) {
+                        const double* group = source.data() + 3 * m * g;
+                        literal::median::Merge3(group, group + m, group + 2 * m, want.data(), 3 * m * g, m);
+                    }
+                    for (int offset : {0, 1}) {
+                        guarded::Buffer in(n + 1), out(n + 1);
+                        std::copy(source.begin(), source.end(), in.data() + offset);
+                        pyramids::merge_pass(in.data() + offset, out.data() + offset, n, m);
+                        ASSERT_TRUE(out.intact());
+                        ASSERT_TRUE(median_testing::SameBits(out.data() + offset, want.data(), n))
+                            << "m = " << m << ", " << groups << " groups, offset " << offset;
+                    }
+                }
+    });
 }
 
 }  // namespace
