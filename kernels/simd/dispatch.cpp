@@ -16,7 +16,9 @@ bool cpu_has(Path p) {
     switch (p) {
         case Path::sse2: return true;
         case Path::avx2: return __builtin_cpu_supports("avx2");
-        case Path::avx512: return __builtin_cpu_supports("avx512f");
+        case Path::avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
     }
     return false;
 #else

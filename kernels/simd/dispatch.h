@@ -14,7 +14,7 @@ namespace simd {
 enum class Path : int {
     sse2 = 0,    // two doubles a vector: the baseline of both the 64- and the 32-bit builds
     avx2 = 1,    // four doubles
-    avx512 = 2,  // eight doubles (AVX-512F)
+    avx512 = 2,  // eight doubles (AVX-512 F, DQ, VL and BW, as every processor with AVX-512 has)
 };
 constexpr int kPathCount = 3;
 
@@ -38,7 +38,8 @@ bool parse(const char* text, Path* p);
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define CASCADE_HAVE_WIDE_PATHS 1
 #define CASCADE_TARGET_AVX2 __attribute__((target("avx2")))
-#define CASCADE_TARGET_AVX512 __attribute__((target("avx512f")))
+// DQ and BW let lane comparisons become vectors again (vpmovm2q) instead of scalar tests.
+#define CASCADE_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
 #else
 #define CASCADE_HAVE_WIDE_PATHS 0
 #define CASCADE_TARGET_AVX2
