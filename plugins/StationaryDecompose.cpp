@@ -19,7 +19,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(x.n, 6, name);
 
     double* table = create_output(plhs, x.n, D + 1);
-    const Scratch scratch(x.n, 6);
+    const Scratch scratch(x.n, 2);  // the kernel needs 2n; the check above stays as it was
     const Highpass g(h);
     stationary::tiwt(signal, x.n, D, g.data(), h.data, h.m, table, scratch.data());
 }

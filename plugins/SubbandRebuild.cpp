@@ -18,7 +18,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(x.n, 3, name);
 
     double* signal = create_output(plhs, 1, x.n);
-    const Scratch scratch(x.n, 3);
+    const Scratch scratch(x.n, 2);  // the kernel needs 2n; the check above stays as it was
     const Highpass g(h);
     packets::wpsynthesis(signal, x.n, static_cast<int>(D), g.data(), h.data, h.m, table, scratch.data());
 }

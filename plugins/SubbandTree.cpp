@@ -18,7 +18,6 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(x.n, 4, name);
 
     double* table = create_output(plhs, x.n, D + 1);
-    const Scratch scratch(x.n, 4);
     const Highpass g(h);
-    packets::wpd(signal, x.n, D, g.data(), h.data, h.m, table, scratch.data());
+    packets::wpd(signal, x.n, D, g.data(), h.data, h.m, table, nullptr);  // the kernel needs no scratch
 }

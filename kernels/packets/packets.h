@@ -10,14 +10,15 @@
 
 namespace packets {
 
-// Packet table of x (n = 2^J values) to depth 0 <= D <= J; table: n * (D + 1) doubles,
-// scratch: 3n doubles.
+// Packet table of x (n = 2^J values) to depth 0 <= D <= J; table: n * (D + 1) doubles. The
+// scratch is not used (every parent stays in the table) and may be null.
 void wpd(const double* x, int n, int D, const double* g, const double* h, int m, double* table,
          double* scratch);
 
 // Rebuilds x (n values) from a packet table of depth 0 <= D <= J: every parent becomes its
 // own entries plus the synthesis of its two children as rebuilt so far, so entries of
-// every level are added in. The table is only read; scratch: 3n doubles.
+// every level are added in. The table is only read; scratch: 2n doubles (every other
+// rebuilt level, and wrapped copies of the windows at block edges).
 void wpsynthesis(double* x, int n, int D, const double* g, const double* h, int m,
                  const double* table, double* scratch);
 

@@ -52,9 +52,12 @@ template <int W>
 CASCADE_INLINE void store(double* p, const vec<W>& v) {
     *reinterpret_cast<typename Lanes<W>::unaligned*>(p) = v;
 }
+// Every lane x, the sign of a zero included.
 template <int W>
 CASCADE_INLINE vec<W> splat(double x) {
-    return vec<W>{} + x;
+    if constexpr (W == 2) return vec<W>{x, x};
+    else if constexpr (W == 4) return vec<W>{x, x, x, x};
+    else return vec<W>{x, x, x, x, x, x, x, x};
 }
 
 #if defined(__clang__)

@@ -18,13 +18,14 @@ void lshift(const double* src, double* dst, int n);
 void half(double* a, int n);
 
 // Shift table of x (n = 2^J values) to depth 0 <= D <= J; table: n * (D + 1) doubles,
-// scratch: 6n doubles.
+// scratch: 2n doubles (every other level's smooth blocks, and wrapped copies of the windows
+// at block edges).
 void tiwt(const double* x, int n, int D, const double* g, const double* h, int m, double* table,
           double* scratch);
 
 // Rebuilds x (n values) from a shift table of depth 0 <= D <= J, averaging at every level
 // the unshifted reconstruction with the shifted-back one. The table is only read;
-// scratch: 6n doubles.
+// scratch: 2n doubles.
 void tiwtsynthesis(double* x, int n, int D, const double* g, const double* h, int m,
                    const double* table, double* scratch);
 

@@ -1,6 +1,9 @@
 #include "kernels/symmetric/filters.h"
 
-#include "kernels/periodic/sums.h"
+#include <cstddef>
+#include <cstring>
+
+#include "kernels/simd/vec.h"
 
 namespace symmetric {
 
@@ -11,112 +14,476 @@ inline int prev_index(int j, int n) { return j == 0 ? n - 1 : j - 1; }
 
 // a mod n in 0 .. n-1, also for negative a.
 inline int reduce(long long a, int n) {
+    if (a >= 0 && a < n) return static_cast<int>(a);
     const long long r = a % n;
     return static_cast<int>(r < 0 ? r + n : r);
 }
 
-inline int clamp_to(long long a, int count) { return a < 0 ? 0 : (a > count ? count : static_cast<int>(a)); }
+// Edge blocks whose reads span at most this many values run the vector sums on a wrapped
+// copy of what they read; longer filters take the scalar sums there.
+constexpr int kWindow = 512;
 
-// The outputs [first, end) of 0 .. count-1 whose windows never leave the signal; the
-// outputs before and after wrap around. Bounds arrive unclamped and possibly crossed.
-struct Interior {
-    int first;
-    int end;
+// w[j] = x[(start + j) mod n] for j < count.
+void wrapped_window(const double* x, int n, long long start, int count, double* w) {
+    for (int i = reduce(start, n); count > 0; i = 0) {  // runs of consecutive values, wrapping to 0
+        const int run = count < n - i ? count : n - i;
+        std::memcpy(w, x + i, static_cast<std::size_t>(run) * sizeof(double));
+        w += run;
+        count -= run;
+    }
+}
+
+// The largest even number not above a, also for negative a.
+inline long long even_floor(long long a) { return a & ~1LL; }
+
+// Reads of one vector block, relative to its first output's base index: [lo, hi].
+struct Extent {
+    long long lo;
+    long long hi;
 };
-Interior interior(long long first, long long end, int count) {
-    const int f = clamp_to(first, count);
-    const int e = clamp_to(end, count);
-    return {f, e < f ? f : e};
+inline Extent widest(Extent a, Extent b) { return {a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi}; }
+
+// Whether a block whose base index is `base` reads only inside 0 .. n-1.
+inline bool inside(Extent e, long long base, int n) { return base + e.lo >= 0 && base + e.hi <= n - 1; }
+
+// ---- analysis: y[i] = sum_k f[k] x[(2i + offset + dir * k) mod n], for i < n/2 ----------
+
+struct Decimation {
+    const double* f;
+    int m;
+    int offset;  // tap 0 meets x[2i + offset]
+    int dir;     // +1: the window runs forward over the input, -1: backward
+};
+
+// One output with every index reduced, as often as the filter wraps: right for every i.
+double decimated_value(const double* x, int n, const Decimation& d, int i) {
+    double s = 0.0;
+    int j = reduce(2LL * i + d.offset, n);
+    if (d.dir > 0)
+        for (int k = 0; k < d.m; ++k, j = next_index(j, n)) s += d.f[k] * x[j];
+    else
+        for (int k = 0; k < d.m; ++k, j = prev_index(j, n)) s += d.f[k] * x[j];
+    return s;
 }
 
-// Smallest i with 2i >= a, for any a.
-inline long long half_up(long long a) { return a <= 0 ? 0 : (a + 1) / 2; }
-// Number of i >= 0 with 2i <= a, for any a.
-inline long long evens_up_to(long long a) { return a < 0 ? 0 : a / 2 + 1; }
+// What the vector sums below read, relative to x + 2i: every tap meets x[2i + q] over the
+// lanes, taken as the even or odd lanes of the 2W values from the even index at or below q.
+template <int W>
+Extent decimation_extent(const Decimation& d) {
+    if (d.m == 0) return {0, 0};
+    const long long q0 = d.offset, q1 = d.offset + static_cast<long long>(d.dir) * (d.m - 1);
+    const long long lo = q0 < q1 ? q0 : q1, hi = q0 < q1 ? q1 : q0;
+    return {even_floor(lo), even_floor(hi) + 2 * W - 1};
+}
 
-using periodic::interior_sums;
+// The 2W values from xi + q + 2uW, split into their even and odd lanes.
+template <int W>
+CASCADE_INLINE void pair(const double* xi, long q, int u, simd::vec<W>& even, simd::vec<W>& odd) {
+    const simd::vec<W> a = simd::load<W>(xi + (q + 2 * u * W)), b = simd::load<W>(xi + (q + 2 * u * W + W));
+    even = simd::even_lanes<W>(a, b);
+    odd = simd::odd_lanes<W>(a, b);
+}
 
-// Analysis, window running forward: y[i] = sum_k f[k] x[(2i + offset + k) mod n].
-void decimate_forward(const double* x, int n, const double* f, int m, int offset, double* y) {
+// U blocks of W outputs each, block u starting at output i + u W; buffer[at] holds x[2i]
+// (at is 2i itself, or an index into a wrapped copy of the block's reads). Taps come in
+// pairs that share their two loads (one even, one odd lane set), and the U sums are
+// independent, so several additions are in flight; each lane still adds its taps in
+// increasing k, from 0.0.
+template <int W, int U>
+CASCADE_INLINE void decimated_sums(const double* buffer, long at, const Decimation& d, simd::vec<W> (&s)[U]) {
+    using V = simd::vec<W>;
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) s[u] = simd::splat<W>(0.0);
+    const double* xi = buffer + at;  // inside the buffer: the reads below are in it
+    const double* f = d.f;
+    const long o = d.offset;
+    int k = 0;
+    V even, odd;
+    if (d.dir > 0) {  // tap k meets xi[o + k + 2l]
+        if (d.m > 0 && (o & 1)) {
+            const V c = simd::splat<W>(f[0]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o - 1, u, even, odd);
+                s[u] += c * odd;
+            }
+            k = 1;
+        }
+        for (; k + 1 < d.m; k += 2) {
+            const V c0 = simd::splat<W>(f[k]), c1 = simd::splat<W>(f[k + 1]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o + k, u, even, odd);
+                s[u] += c0 * even;
+                s[u] += c1 * odd;
+            }
+        }
+        if (k < d.m) {
+            const V c = simd::splat<W>(f[k]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o + k, u, even, odd);
+                s[u] += c * even;
+            }
+        }
+    } else {  // tap k meets xi[o - k + 2l]
+        if (d.m > 0 && !(o & 1)) {
+            const V c = simd::splat<W>(f[0]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o, u, even, odd);
+                s[u] += c * even;
+            }
+            k = 1;
+        }
+        for (; k + 1 < d.m; k += 2) {  // o - k - 1 is even: tap k takes its odd lanes, tap k + 1 its even ones
+            const V c0 = simd::splat<W>(f[k]), c1 = simd::splat<W>(f[k + 1]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o - k - 1, u, even, odd);
+                s[u] += c0 * odd;
+                s[u] += c1 * even;
+            }
+        }
+        if (k < d.m) {
+            const V c = simd::splat<W>(f[k]);
+#pragma GCC unroll 4
+            for (int u = 0; u < U; ++u) {
+                pair<W>(xi, o - k - 1, u, even, odd);
+                s[u] += c * odd;
+            }
+        }
+    }
+}
+
+// y0 from d0 and, when y1 is not null, y1 from d1, both over the same input, for filters too
+// long for the phase tiles below. Blocks of W outputs from 0 on: those that read inside the
+// signal read it directly, two at a time where they can; the others read a wrapped copy of
+// their window; the last n/2 mod W outputs, and the edges of filters too long for the copy,
+// take the scalar sums.
+template <int W>
+CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1) {
+    using V = simd::vec<W>;
     const int half = n / 2;
-    // inside when 2i + offset >= 0 and 2i + offset + m - 1 <= n - 1
-    const Interior in = interior(half_up(-static_cast<long long>(offset)),
-                                 evens_up_to(static_cast<long long>(n) - m - offset), half);
-    auto wrapped = [&](int i) {
-        double s = 0.0;
-        for (int k = 0, j = reduce(2LL * i + offset, n); k < m; ++k, j = next_index(j, n)) s += f[k] * x[j];
-        y[i] = s;
-    };
-    for (int i = 0; i < in.first; ++i) wrapped(i);
-    if (in.end > in.first)
-        interior_sums<2, 1, 1, 1>(x + (2 * in.first + offset), f, 0, m, in.end - in.first, y + in.first);
-    for (int i = in.end; i < half; ++i) wrapped(i);
+    const Extent e = y1 ? widest(decimation_extent<W>(d0), decimation_extent<W>(d1)) : decimation_extent<W>(d0);
+    const long long from = e.lo < 0 ? e.lo : 0;  // a window starts at 2i + from and holds x[2i] at -from
+    const long long span = e.hi - from + 1;
+    double window[kWindow];
+    int i = 0;
+    for (; i + W <= half;) {
+        const long long base = 2LL * i;
+        if (inside(e, base, n) && i + 2 * W <= half && inside(e, base + 2 * W, n)) {
+            V a[2], b[2];
+            decimated_sums<W, 2>(x, base, d0, a);
+            simd::store<W>(y0 + i, a[0]);
+            simd::store<W>(y0 + i + W, a[1]);
+            if (y1) {
+                decimated_sums<W, 2>(x, base, d1, b);
+                simd::store<W>(y1 + i, b[0]);
+                simd::store<W>(y1 + i + W, b[1]);
+            }
+            i += 2 * W;
+            continue;
+        }
+        V a[1], b[1];
+        if (inside(e, base, n)) {
+            decimated_sums<W, 1>(x, base, d0, a);
+            if (y1) decimated_sums<W, 1>(x, base, d1, b);
+        } else if (span <= kWindow) {
+            wrapped_window(x, n, base + from, static_cast<int>(span), window);
+            decimated_sums<W, 1>(window, -from, d0, a);
+            if (y1) decimated_sums<W, 1>(window, -from, d1, b);
+        } else {
+            for (int j = i; j < i + W; ++j) {
+                y0[j] = decimated_value(x, n, d0, j);
+                if (y1) y1[j] = decimated_value(x, n, d1, j);
+            }
+            i += W;
+            continue;
+        }
+        simd::store<W>(y0 + i, a[0]);
+        if (y1) simd::store<W>(y1 + i, b[0]);
+        i += W;
+    }
+    for (; i < half; ++i) {
+        y0[i] = decimated_value(x, n, d0, i);
+        if (y1) y1[i] = decimated_value(x, n, d1, i);
+    }
 }
 
-// Analysis, window running backward: y[i] = sum_k f[k] x[(2i + offset - k) mod n].
-void decimate_backward(const double* x, int n, const double* f, int m, int offset, double* y) {
+// Outputs are made a tile at a time: the tile's input is first split into its even and odd
+// phases, E[j] = x[2(i0 + j) + qe] and O[j] = x[2(i0 + j) + qe + 1] (indices mod n; qe the
+// even index at or below every tap's reach), so that each tap of a block of W outputs is one
+// contiguous load from E or O. The phases hold exactly the input values, so each lane adds
+// the same products in the same order as the formula.
+constexpr int kTileOutputs = 256;
+constexpr int kTileHalo = 128;
+
+struct Phases {
+    long long qe;  // tap offset q meets E or O at (q - qe) / 2
+    int halo;      // phase values needed beyond a tile's outputs
+};
+
+Phases phases_of(const Decimation* d, int count) {
+    long long lo = 0, hi = 0;
+    bool any = false;
+    for (int f = 0; f < count; ++f) {
+        if (d[f].m == 0) continue;
+        const long long q0 = d[f].offset, q1 = d[f].offset + static_cast<long long>(d[f].dir) * (d[f].m - 1);
+        const long long a = q0 < q1 ? q0 : q1, b = q0 < q1 ? q1 : q0;
+        lo = any && lo < a ? lo : a;
+        hi = any && hi > b ? hi : b;
+        any = true;
+    }
+    const long long qe = even_floor(lo);
+    const long long halo = (hi - qe) / 2 + 1;
+    return {qe, static_cast<int>(halo > kTileHalo ? kTileHalo + 1 : halo)};
+}
+
+// U blocks of W outputs from tile row r: each tap reads E or O by the parity of its offset.
+template <int W, int U>
+CASCADE_INLINE void phase_split_sums(const double* E, const double* O, int r, long long qe, const Decimation& d,
+                                     simd::vec<W> (&s)[U]) {
+    using V = simd::vec<W>;
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) s[u] = simd::splat<W>(0.0);
+    for (int k = 0; k < d.m; ++k) {
+        const long long rel = d.offset + static_cast<long long>(d.dir) * k - qe;
+        const double* a = (rel & 1) ? O : E;
+        const long at = r + static_cast<long>(rel >> 1);
+        const V c = simd::splat<W>(d.f[k]);
+#pragma GCC unroll 4
+        for (int u = 0; u < U; ++u) s[u] += c * simd::load<W>(a + (at + u * W));
+    }
+}
+
+template <int W>
+CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1) {
+    using V = simd::vec<W>;
+    const Decimation both[2] = {d0, d1};
+    const Phases ph = phases_of(both, y1 ? 2 : 1);
+    if (ph.halo > kTileHalo) return decimate_pairs<W>(x, n, d0, y0, d1, y1);
     const int half = n / 2;
-    // inside when 2i + offset - (m - 1) >= 0 and 2i + offset <= n - 1
-    const Interior in = interior(half_up(static_cast<long long>(m) - 1 - offset),
-                                 evens_up_to(static_cast<long long>(n) - 1 - offset), half);
-    auto wrapped = [&](int i) {
-        double s = 0.0;
-        for (int k = 0, j = reduce(2LL * i + offset, n); k < m; ++k, j = prev_index(j, n)) s += f[k] * x[j];
-        y[i] = s;
-    };
-    for (int i = 0; i < in.first; ++i) wrapped(i);
-    if (in.end > in.first)
-        interior_sums<2, -1, 1, 1>(x + (2 * in.first + offset), f, 0, m, in.end - in.first, y + in.first);
-    for (int i = in.end; i < half; ++i) wrapped(i);
+    double E[kTileOutputs + kTileHalo], O[kTileOutputs + kTileHalo];
+    for (int i0 = 0; i0 < half; i0 += kTileOutputs) {
+        const int count = half - i0 < kTileOutputs ? half - i0 : kTileOutputs;
+        const int fill = count + ph.halo;
+        const long long first = 2LL * i0 + ph.qe;
+        int j = 0;
+        if (first >= 0 && first + 2LL * fill - 1 <= n - 1) {  // the tile's input lies inside the signal
+            for (; j + W <= fill; j += W) {
+                V even, odd;
+                pair<W>(x, static_cast<long>(first + 2 * j), 0, even, odd);
+                simd::store<W>(E + j, even);
+                simd::store<W>(O + j, odd);
+            }
+            for (; j < fill; ++j) {
+                E[j] = x[first + 2 * j];
+                O[j] = x[first + 2 * j + 1];
+            }
+        } else {
+            for (int e = reduce(first, n); j < fill; ++j) {
+                E[j] = x[e];
+                const int o = next_index(e, n);
+                O[j] = x[o];
+                e = next_index(o, n);
+            }
+        }
+        int r = 0;
+        for (; r + 4 * W <= count; r += 4 * W) {
+            V a[4], b[4];
+            phase_split_sums<W, 4>(E, O, r, ph.qe, d0, a);
+#pragma GCC unroll 4
+            for (int u = 0; u < 4; ++u) simd::store<W>(y0 + i0 + r + u * W, a[u]);
+            if (y1) {
+                phase_split_sums<W, 4>(E, O, r, ph.qe, d1, b);
+#pragma GCC unroll 4
+                for (int u = 0; u < 4; ++u) simd::store<W>(y1 + i0 + r + u * W, b[u]);
+            }
+        }
+        for (; r + 2 * W <= count; r += 2 * W) {
+            V a[2], b[2];
+            phase_split_sums<W, 2>(E, O, r, ph.qe, d0, a);
+            simd::store<W>(y0 + i0 + r, a[0]);
+            simd::store<W>(y0 + i0 + r + W, a[1]);
+            if (y1) {
+                phase_split_sums<W, 2>(E, O, r, ph.qe, d1, b);
+                simd::store<W>(y1 + i0 + r, b[0]);
+                simd::store<W>(y1 + i0 + r + W, b[1]);
+            }
+        }
+        for (; r + W <= count; r += W) {
+            V a[1], b[1];
+            phase_split_sums<W, 1>(E, O, r, ph.qe, d0, a);
+            simd::store<W>(y0 + i0 + r, a[0]);
+            if (y1) {
+                phase_split_sums<W, 1>(E, O, r, ph.qe, d1, b);
+                simd::store<W>(y1 + i0 + r, b[0]);
+            }
+        }
+        for (; r < count; ++r) {
+            y0[i0 + r] = decimated_value(x, n, d0, i0 + r);
+            if (y1) y1[i0 + r] = decimated_value(x, n, d1, i0 + r);
+        }
+    }
 }
 
-// One polyphase half of a synthesis step: the taps f[first], f[first + 2], ... below m.
+CASCADE_DISPATCH(void, decimate, decimate_body,
+                 (const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1),
+                 (x, n, d0, y0, d1, y1))
+
+// ---- synthesis: one output phase y[2i + phase] = sum_r f[first + 2r] z[(i + start + dir r) mod p]
+
 struct Phase {
-    int first;  // first tap index, 0 or 1
-    int taps;   // how many taps of that parity the filter has
-    int start;  // coefficient index offset met by the first tap
+    const double* f;
+    int first;  // first tap index
+    int taps;   // taps f[first], f[first + 2], ...
+    int start;  // tap 0 meets z[i + start]
+    int dir;    // tap r meets z[i + start + dir * r]
 };
-inline Phase phase(int m, int first, int start) { return {first, (m - first + 1) / 2, start}; }
 
-// y[2i] = sum_r f[first + 2r] z[(i + start - r) mod p]; y points at the phase's first output.
-void spread_backward(const double* z, int p, const double* f, Phase ph, double* y) {
-    // inside when i + start - (taps - 1) >= 0 and i + start <= p - 1
-    const Interior in = interior(static_cast<long long>(ph.taps) - 1 - ph.start,
-                                 static_cast<long long>(p) - ph.start, p);
-    auto wrapped = [&](int i) {
-        double s = 0.0;
-        for (int r = 0, j = reduce(static_cast<long long>(i) + ph.start, p); r < ph.taps; ++r, j = prev_index(j, p))
-            s += f[ph.first + 2 * r] * z[j];
-        y[2 * i] = s;
-    };
-    for (int i = 0; i < in.first; ++i) wrapped(i);
-    if (in.end > in.first)
-        interior_sums<1, -1, 2, 2>(z + (in.first + ph.start), f, ph.first, ph.taps, in.end - in.first,
-                                   y + 2 * in.first);
-    for (int i = in.end; i < p; ++i) wrapped(i);
+double phase_value(const double* z, int p, const Phase& ph, int i) {
+    double s = 0.0;
+    int j = reduce(static_cast<long long>(i) + ph.start, p);
+    if (ph.dir > 0)
+        for (int r = 0; r < ph.taps; ++r, j = next_index(j, p)) s += ph.f[ph.first + 2 * r] * z[j];
+    else
+        for (int r = 0; r < ph.taps; ++r, j = prev_index(j, p)) s += ph.f[ph.first + 2 * r] * z[j];
+    return s;
 }
 
-// y[2i] = sum_r f[first + 2r] z[(i + start + r) mod p]; y points at the phase's first output.
-void spread_forward(const double* z, int p, const double* f, Phase ph, double* y) {
-    // inside when i + start >= 0 and i + start + taps - 1 <= p - 1
-    const Interior in = interior(-static_cast<long long>(ph.start),
-                                 static_cast<long long>(p) - ph.start - ph.taps + 1, p);
-    auto wrapped = [&](int i) {
-        double s = 0.0;
-        for (int r = 0, j = reduce(static_cast<long long>(i) + ph.start, p); r < ph.taps; ++r, j = next_index(j, p))
-            s += f[ph.first + 2 * r] * z[j];
-        y[2 * i] = s;
-    };
-    for (int i = 0; i < in.first; ++i) wrapped(i);
-    if (in.end > in.first)
-        interior_sums<1, 1, 2, 2>(z + (in.first + ph.start), f, ph.first, ph.taps, in.end - in.first,
-                                  y + 2 * in.first);
-    for (int i = in.end; i < p; ++i) wrapped(i);
+template <int W>
+Extent phase_extent(const Phase& ph) {
+    if (ph.taps == 0) return {0, 0};
+    const long long a = ph.start, b = ph.start + static_cast<long long>(ph.dir) * (ph.taps - 1);
+    return {a < b ? a : b, (a < b ? b : a) + W - 1};
 }
+
+// y[2i] = A_even(i) and y[2i + 1] = A_odd(i) from za; with kTwo, plus B_even(i) and B_odd(i)
+// from zb, the A sum first.
+struct Spread {
+    const double* za;
+    Phase ae, ao;
+    const double* zb;
+    Phase be, bo;
+};
+
+// U blocks of W consecutive i, block u from i + u W; buffer[at] holds z[i].
+template <int W, int U>
+CASCADE_INLINE void phase_sums(const double* buffer, long at, const Phase& ph, simd::vec<W> (&s)[U]) {
+    using V = simd::vec<W>;
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) s[u] = simd::splat<W>(0.0);
+    for (int r = 0; r < ph.taps; ++r) {
+        const V c = simd::splat<W>(ph.f[ph.first + 2 * r]);
+        const long q = at + ph.start + static_cast<long>(ph.dir) * r;
+#pragma GCC unroll 4
+        for (int u = 0; u < U; ++u) s[u] += c * simd::load<W>(buffer + (q + u * W));
+    }
+}
+
+template <int W, bool kTwo, int U>
+CASCADE_INLINE void spread_block(const Spread& s, const double* a, const double* b, long at, double* y) {
+    using V = simd::vec<W>;
+    V even[U], odd[U];
+    phase_sums<W, U>(a, at, s.ae, even);
+    phase_sums<W, U>(a, at, s.ao, odd);
+    if (kTwo) {
+        V be[U], bo[U];
+        phase_sums<W, U>(b, at, s.be, be);
+        phase_sums<W, U>(b, at, s.bo, bo);
+#pragma GCC unroll 4
+        for (int u = 0; u < U; ++u) {
+            even[u] = even[u] + be[u];
+            odd[u] = odd[u] + bo[u];
+        }
+    }
+#pragma GCC unroll 4
+    for (int u = 0; u < U; ++u) {
+        simd::store<W>(y + 2 * u * W, simd::interleave_low<W>(even[u], odd[u]));
+        simd::store<W>(y + 2 * u * W + W, simd::interleave_high<W>(even[u], odd[u]));
+    }
+}
+
+// Blocks of W consecutive i (2W outputs) as in decimate_pairs: direct where the reads stay
+// inside, four or two blocks at a time where they can; wrapped copies of the windows of za and zb at
+// the edges; the scalar sums for the last p mod W values of i and for filters too long.
+template <int W, bool kTwo>
+CASCADE_INLINE void spread_body(const Spread& s, int p, double* y) {
+    Extent e = widest(phase_extent<W>(s.ae), phase_extent<W>(s.ao));
+    if (kTwo) e = widest(e, widest(phase_extent<W>(s.be), phase_extent<W>(s.bo)));
+    const long long from = e.lo < 0 ? e.lo : 0;  // a window starts at i + from and holds z[i] at -from
+    const long long span = e.hi - from + 1;
+    double wa[kWindow], wb[kTwo ? kWindow : 1];
+    auto scalar = [&](int i) {
+        double even = phase_value(s.za, p, s.ae, i);
+        double odd = phase_value(s.za, p, s.ao, i);
+        if (kTwo) {
+            even = even + phase_value(s.zb, p, s.be, i);
+            odd = odd + phase_value(s.zb, p, s.bo, i);
+        }
+        y[2 * i] = even;
+        y[2 * i + 1] = odd;
+    };
+    int i = 0;
+    for (; i + W <= p;) {
+        if (inside(e, i, p) && i + 4 * W <= p && inside(e, i + 4 * W, p)) {
+            spread_block<W, kTwo, 4>(s, s.za, s.zb, i, y + 2 * i);
+            i += 4 * W;
+        } else if (inside(e, i, p) && i + 2 * W <= p && inside(e, i + 2 * W, p)) {
+            spread_block<W, kTwo, 2>(s, s.za, s.zb, i, y + 2 * i);
+            i += 2 * W;
+        } else if (inside(e, i, p)) {
+            spread_block<W, kTwo, 1>(s, s.za, s.zb, i, y + 2 * i);
+            i += W;
+        } else if (span <= kWindow) {
+            wrapped_window(s.za, p, i + from, static_cast<int>(span), wa);
+            if (kTwo) wrapped_window(s.zb, p, i + from, static_cast<int>(span), wb);
+            spread_block<W, kTwo, 1>(s, wa, wb, -from, y + 2 * i);
+            i += W;
+        } else {
+            for (int j = i; j < i + W; ++j) scalar(j);
+            i += W;
+        }
+    }
+    for (; i < p; ++i) scalar(i);
+}
+
+template <int W>
+CASCADE_INLINE void spread_one_body(const Spread& s, int p, double* y) {
+    spread_body<W, false>(s, p, y);
+}
+template <int W>
+CASCADE_INLINE void spread_two_body(const Spread& s, int p, double* y) {
+    spread_body<W, true>(s, p, y);
+}
+CASCADE_DISPATCH(void, spread_one, spread_one_body, (const Spread& s, int p, double* y), (s, p, y))
+CASCADE_DISPATCH(void, spread_two, spread_two_body, (const Spread& s, int p, double* y), (s, p, y))
 
 // Index of the centre tap; for even m the last tap before the middle, so that every tap
 // the synthesis formulas name lies inside the filter.
 inline int centre(int m) { return m > 0 ? (m - 1) / 2 : 0; }
+
+inline int taps_from(int m, int first) { return (m - first + 1) / 2; }
+
+Decimation lowpass_analysis(const double* h, int m) { return {h, m, -(m / 2), 1}; }
+Decimation highpass_analysis(const double* g, int m) { return {g, m, m / 2 + m % 2, -1}; }
+
+// The two phases of uplopbs: taps with k - c even feed the even outputs.
+void lowpass_phases(const double* h, int m, Phase& even, Phase& odd) {
+    const int c = centre(m);
+    const int even_first = c % 2, odd_first = 1 - even_first;
+    even = {h, even_first, taps_from(m, even_first), (c - even_first) / 2, -1};
+    odd = {h, odd_first, taps_from(m, odd_first), (c + 1 - odd_first) / 2, -1};
+}
+
+// The two phases of uphipbs: taps with k - c even feed the odd outputs.
+void highpass_phases(const double* g, int m, Phase& even, Phase& odd) {
+    const int c = centre(m);
+    const int odd_first = c % 2, even_first = 1 - odd_first;
+    even = {g, even_first, taps_from(m, even_first), (even_first - c - 1) / 2, 1};
+    odd = {g, odd_first, taps_from(m, odd_first), (odd_first - c) / 2, 1};
+}
 
 }  // namespace
 
@@ -126,27 +493,40 @@ void mirrorsymmfilt(const double* h, double* g, int m) {
 }
 
 void downlopbs(const double* x, int n, const double* h, int m, double* y) {
-    decimate_forward(x, n, h, m, -(m / 2), y);
+    decimate(x, n, lowpass_analysis(h, m), y, Decimation{}, nullptr);
 }
 
 void downhipbs(const double* x, int n, const double* g, int m, double* y) {
-    decimate_backward(x, n, g, m, m / 2 + m % 2, y);
+    decimate(x, n, highpass_analysis(g, m), y, Decimation{}, nullptr);
 }
 
 void uplopbs(const double* z, int p, const double* h, int m, double* y) {
-    const int c = centre(m);
-    const int even_first = c % 2;      // taps with k - c even feed the even outputs
-    const int odd_first = 1 - even_first;
-    spread_backward(z, p, h, phase(m, even_first, (c - even_first) / 2), y);
-    spread_backward(z, p, h, phase(m, odd_first, (c + 1 - odd_first) / 2), y + 1);
+    Spread s{};
+    s.za = z;
+    lowpass_phases(h, m, s.ae, s.ao);
+    spread_one(s, p, y);
 }
 
 void uphipbs(const double* z, int p, const double* g, int m, double* y) {
-    const int c = centre(m);
-    const int odd_first = c % 2;       // taps with k - c even feed the odd outputs
-    const int even_first = 1 - odd_first;
-    spread_forward(z, p, g, phase(m, even_first, (even_first - c - 1) / 2), y);
-    spread_forward(z, p, g, phase(m, odd_first, (odd_first - c) / 2), y + 1);
+    Spread s{};
+    s.za = z;
+    highpass_phases(g, m, s.ae, s.ao);
+    spread_one(s, p, y);
+}
+
+void analysis_step(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                   double* high) {
+    decimate(x, n, lowpass_analysis(h, mh), low, highpass_analysis(g, mg), high);
+}
+
+void synthesis_step(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                    double* y) {
+    Spread s{};
+    s.za = z;
+    lowpass_phases(h, mh, s.ae, s.ao);
+    s.zb = d;
+    highpass_phases(g, mg, s.be, s.bo);
+    spread_two(s, p, y);
 }
 
 }  // namespace symmetric

@@ -5,6 +5,8 @@
 // every index is reduced mod the signal length as often as needed, so filters may be longer
 // than the signal. Every sum starts from 0.0 and adds its terms in increasing tap order;
 // results are bit-for-bit those of the one-loop formulas with "mod n" on every tap.
+// Outputs whose windows stay inside the signal are computed a vector of outputs at a time,
+// one output per lane, on the active vector path; the rest with every index reduced.
 //
 // Even lengths are accepted everywhere. Analysis uses its formulas as they stand; synthesis
 // takes c = floor((m - 1)/2), which keeps every read inside the filter. For even m uphipbs
@@ -29,5 +31,14 @@ void uplopbs(const double* z, int p, const double* h, int m, double* y);
 // Transpose of downhipbs: p coefficients spread over 2p outputs (overwritten, not added).
 // y[t] = sum over k with t + k - c - 1 even of g[k] z[((t + k - c - 1)/2) mod p].
 void uphipbs(const double* z, int p, const double* g, int m, double* y);
+
+// One analysis step in one pass over x: low = downlopbs(x, n, h, mh), high = downhipbs(x, n,
+// g, mg). x, low and high must not overlap.
+void analysis_step(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                   double* high);
+// One synthesis step in one pass: y[t] = uplopbs(z, p, h, mh)[t] + uphipbs(d, p, g, mg)[t]
+// for t < 2p, the low-pass term first. y must overlap neither z nor d.
+void synthesis_step(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                    double* y);
 
 }  // namespace symmetric

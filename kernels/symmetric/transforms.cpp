@@ -11,28 +11,35 @@ namespace {
 
 int effective_level(int L, int J) { return L < 0 ? 0 : (L > J ? J : L); }
 
-// The running low-pass block at the start of w is split in place, finest level first.
-void analyse_column(double* w, int n, int coarse, int J, const double* gt, const double* ht, int mt, int m,
-                    double* scratch) {
+// Splits x (n values) down to level `coarse` into w. Each step reads the running low-pass
+// block from where the step before put it and writes its high-pass half straight to its
+// place in w; the low-pass halves alternate between the two halves of the scratch, and the
+// last one lands in w. So the input is read once and no block is copied: every value is the
+// one the copy-then-split-in-place order gives.
+void analyse_column(const double* x, double* w, int n, int coarse, int J, const double* gt, const double* ht,
+                    int mt, int m, double* scratch) {
+    const double* block = x;
     int len = n;
     for (int j = J - 1; j >= coarse; --j) {
-        periodic::copydouble(w, scratch, len);
-        downlopbs(scratch, len, ht, mt, w);
-        downhipbs(scratch, len, gt, m, w + len / 2);
+        double* low = j == coarse ? w : scratch + (((J - 1 - j) % 2) * (n / 2));
+        analysis_step(block, len, ht, mt, gt, m, low, w + len / 2);
+        block = low;
         len /= 2;
     }
 }
 
-// v grows from the coarse block of w to the whole column, one level at a time.
+// v grows from the coarse block of w to the whole column, one level at a time: each level
+// is uplopbs + uphipbs in one pass, alternating between v and the spare so that the last
+// lands in v (the spare holds at most the n/2 values of the level before).
 void synthesise_column(const double* w, int coarse, int J, const double* g, const double* h, int mt, int m,
-                       double* v, double* low, double* high) {
+                       double* v, double* spare) {
+    const double* block = w;
     int len = 1 << coarse;
-    periodic::copydouble(w, v, len);
     for (int j = coarse; j < J; ++j) {
-        uplopbs(v, len, h, m, low);
-        uphipbs(w + len, len, g, mt, high);
+        double* next = (J - 1 - j) % 2 == 0 ? v : spare;
+        synthesis_step(block, w + len, len, h, m, g, mt, next);
+        block = next;
         len *= 2;
-        periodic::adddouble(low, high, len, v);
     }
 }
 
@@ -43,18 +50,22 @@ void dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, con
     const int coarse = effective_level(L, J);
     for (int c = 0; c < ncols; ++c) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(c) * n;
-        periodic::copydouble(x + offset, coefficients + offset, n);
+        if (coarse >= J)
+            periodic::copydouble(x + offset, coefficients + offset, n);
+        else
+            analyse_column(x + offset, coefficients + offset, n, coarse, J, gt, ht, mt, m, scratch);
     }
-    for (int c = 0; c < ncols; ++c)
-        analyse_column(coefficients + static_cast<std::ptrdiff_t>(c) * n, n, coarse, J, gt, ht, mt, m, scratch);
 }
 
 void idpwt(const double* coefficients, int n, int ncols, int L, int J, const double* g, const double* h, int mt,
-           int m, double* x, double* low, double* high) {
+           int m, double* x, double* low, double* /*high: both halves of a level are summed as they are made*/) {
     const int coarse = effective_level(L, J);
     for (int c = 0; c < ncols; ++c) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(c) * n;
-        synthesise_column(coefficients + offset, coarse, J, g, h, mt, m, x + offset, low, high);
+        if (coarse >= J)
+            periodic::copydouble(coefficients + offset, x + offset, n);
+        else
+            synthesise_column(coefficients + offset, coarse, J, g, h, mt, m, x + offset, low);
     }
 }
 

@@ -17,7 +17,9 @@ namespace symmetric {
 void dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, const double* ht, int mt, int m,
           double* coefficients, double* scratch);
 
-// Inverse of dpwt. g: mt taps, h: m taps; low and high: n doubles each.
+// Inverse of dpwt. g: mt taps, h: m taps; low: n/2 doubles of scratch (the levels alternate
+// between it and x, so it holds at most the level before the last); high is not used (the
+// two halves of every level are summed as they are made) and may be null.
 void idpwt(const double* coefficients, int n, int ncols, int L, int J, const double* g, const double* h, int mt,
            int m, double* x, double* low, double* high);
 

@@ -11,6 +11,7 @@
 #include "kernels/periodic/filters.h"
 #include "tests/literal/packets.h"
 #include "tests/support/call.h"
+#include "tests/support/paths.h"
 #include "tests/unit/guarded_buffer.h"
 #include "tests/support/filters.h"
 
@@ -85,6 +86,66 @@ TEST(PacketKernels, MatchTheReferenceBitForBit) {
             }
         }
     }
+}
+
+// `values` at `offset` (0 or 1) doubles into a buffer framed by sentinels, so that kernels meet
+// pointers on and off a 16-byte boundary and writes outside show.
+struct Offset {
+    Vec store;
+    int at;
+    std::size_t size;
+    Offset(const Vec& values, int offset)
+        : store(values.size() + 4, guarded::kSentinel), at(offset + 1), size(values.size()) {
+        std::copy(values.begin(), values.end(), store.begin() + at);
+    }
+    double* data() { return store.data() + at; }
+    Vec values() const { return Vec(store.begin() + at, store.begin() + at + static_cast<long>(size)); }
+    bool frame_intact() const {
+        for (std::size_t i = 0; i < store.size(); ++i)
+            if ((i < static_cast<std::size_t>(at) || i >= at + size) && store[i] != guarded::kSentinel) return false;
+        return true;
+    }
+};
+
+// Both kernels on every vector path against the reference, bit for bit: every length up to
+// 512 and one of several tiles (2^15), every depth where the reference stays cheap, filters
+// from empty to longer than the signal, every pointer on and off a 16-byte boundary; the
+// scratch is what the kernels are documented to need (n for the table, 2n for the synthesis).
+TEST(PacketKernels, EveryVectorPathMatchesTheReferenceBitForBit) {
+    testing_support::for_each_path([] {
+        unsigned seed = 700;
+        for (int n = 1; n <= 1 << 15; n *= 2) {
+            if (n > 512 && n < (1 << 15)) continue;
+            const int J = log2_of(n);
+            for (int m : {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 17, n - 1, n, n + 1, 2 * n + 3}) {
+                if (m < 0 || (n == 1 << 15 && m != 1 && m != 4 && m != 17)) continue;
+                for (int D = 0; D <= J; ++D) {
+                    const int offset = (n + m + D) % 2;
+                    SCOPED_TRACE(testing::Message() << "n " << n << " m " << m << " D " << D << " offset " << offset);
+                    const Vec x = support::random_values(n, seed++), h = support::random_values(m, seed++);
+                    const Vec g = highpass(h);
+                    Offset xs(x, offset), gs(g, 1 - offset), hs(h, offset);
+                    // the reference filters every packet along its own path: keep its cost bounded
+                    if (static_cast<double>(D + 1) * (D + 1) * n * (m + 1) <= 1e6) {
+                        Offset table(Vec(static_cast<std::size_t>(n) * (D + 1), 7.0), offset);
+                        Offset scratch(Vec(static_cast<std::size_t>(n), 3.0), 1 - offset);
+                        packets::wpd(xs.data(), n, D, gs.data(), hs.data(), m, table.data(), scratch.data());
+                        ASSERT_TRUE(table.frame_intact() && scratch.frame_intact()) << "wpd wrote outside";
+                        ASSERT_TRUE(guarded::same_bits(table.values(), literal::packets::wpd(x, D, h))) << "wpd";
+                    }
+                    if (static_cast<double>(D + 1) * n * (m + 1) <= 1e6) {
+                        const Vec t = support::random_values(static_cast<long long>(n) * (D + 1), seed++);
+                        Offset table(t, 1 - offset), out(Vec(static_cast<std::size_t>(n), 7.0), offset);
+                        Offset scratch(Vec(2 * static_cast<std::size_t>(n), 3.0), 1 - offset);
+                        packets::wpsynthesis(out.data(), n, D, gs.data(), hs.data(), m, table.data(), scratch.data());
+                        ASSERT_TRUE(out.frame_intact() && scratch.frame_intact()) << "wpsynthesis wrote outside";
+                        ASSERT_TRUE(guarded::same_bits(out.values(), literal::packets::wpsynthesis(t, n, h)))
+                            << "wpsynthesis";
+                    }
+                }
+            }
+        }
+    });
 }
 
 // n = 8, D = 3: the packets named by their paths stand in sequency order.

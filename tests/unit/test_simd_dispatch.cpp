@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "kernels/simd/dispatch.h"
+#include "kernels/simd/vec.h"
 
 namespace {
 
@@ -40,6 +42,22 @@ TEST(SimdDispatch, FollowsTheSetting) {
     else ASSERT_TRUE(simd::parse(expect, &want));
     if (!simd::supported(want)) want = simd::best();
     EXPECT_EQ(simd::active(), want);
+}
+
+}  // namespace
+
+namespace {
+
+template <int W>
+void expect_negative_zero_lanes() {
+    const simd::vec<W> v = simd::splat<W>(-0.0);
+    for (int i = 0; i < W; ++i) EXPECT_TRUE(std::signbit(v[i])) << "lane " << i << " of " << W;
+}
+
+TEST(SimdVectors, SplatKeepsTheSignOfZero) {
+    expect_negative_zero_lanes<2>();
+    expect_negative_zero_lanes<4>();
+    expect_negative_zero_lanes<8>();
 }
 
 }  // namespace

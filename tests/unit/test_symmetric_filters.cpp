@@ -11,6 +11,7 @@
 #include "kernels/symmetric/filters.h"
 #include "tests/literal/symmetric.h"
 #include "tests/support/biorthogonal.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -87,6 +88,133 @@ TEST(SymmetricFilters, MatchLiteralFormulasBitForBit) {
                 EXPECT_TRUE(same_bits(fast, apply_literal(p, in, filter)));
                 for (double v : fast) ASSERT_FALSE(std::isnan(v)) << "read outside the filter";
             }
+}
+
+// The six filtering kernels in one shape: one or two inputs of `length` values, one or two
+// filters, one or two outputs.
+struct Kernel {
+    const char* name;
+    bool two_filters;
+    bool synthesis;
+    // in2, f2, out2 are used only where the kernel has them
+    void (*fast)(const double* in, const double* in2, int length, const double* f1, int m1, const double* f2, int m2,
+                 double* out, double* out2);
+    void (*literal)(const double* in, const double* in2, int length, const double* f1, int m1, const double* f2,
+                    int m2, double* out, double* out2);
+};
+
+const Kernel kKernels[] = {
+    {"downlopbs", false, false,
+     [](const double* x, const double*, int n, const double* h, int m, const double*, int, double* y, double*) {
+         symmetric::downlopbs(x, n, h, m, y);
+     },
+     [](const double* x, const double*, int n, const double* h, int m, const double*, int, double* y, double*) {
+         literal_symmetric::downlopbs(x, n, h, m, y);
+     }},
+    {"downhipbs", false, false,
+     [](const double* x, const double*, int n, const double* g, int m, const double*, int, double* y, double*) {
+         symmetric::downhipbs(x, n, g, m, y);
+     },
+     [](const double* x, const double*, int n, const double* g, int m, const double*, int, double* y, double*) {
+         literal_symmetric::downhipbs(x, n, g, m, y);
+     }},
+    {"uplopbs", false, true,
+     [](const double* z, const double*, int p, const double* h, int m, const double*, int, double* y, double*) {
+         symmetric::uplopbs(z, p, h, m, y);
+     },
+     [](const double* z, const double*, int p, const double* h, int m, const double*, int, double* y, double*) {
+         literal_symmetric::uplopbs(z, p, h, m, y);
+     }},
+    {"uphipbs", false, true,
+     [](const double* z, const double*, int p, const double* g, int m, const double*, int, double* y, double*) {
+         symmetric::uphipbs(z, p, g, m, y);
+     },
+     [](const double* z, const double*, int p, const double* g, int m, const double*, int, double* y, double*) {
+         literal_symmetric::uphipbs(z, p, g, m, y);
+     }},
+    {"analysis_step", true, false,
+     [](const double* x, const double*, int n, const double* h, int mh, const double* g, int mg, double* low,
+        double* high) { symmetric::analysis_step(x, n, h, mh, g, mg, low, high); },
+     [](const double* x, const double*, int n, const double* h, int mh, const double* g, int mg, double* low,
+        double* high) {
+         literal_symmetric::downlopbs(x, n, h, mh, low);
+         literal_symmetric::downhipbs(x, n, g, mg, high);
+     }},
+    {"synthesis_step", true, true,
+     [](const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg, double* y,
+        double*) { symmetric::synthesis_step(z, d, p, h, mh, g, mg, y); },
+     [](const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg, double* y,
+        double*) {
+         Vec low(2 * static_cast<size_t>(p)), high(2 * static_cast<size_t>(p));
+         literal_symmetric::uplopbs(z, p, h, mh, low.data());
+         literal_symmetric::uphipbs(d, p, g, mg, high.data());
+         for (int t = 0; t < 2 * p; ++t) y[t] = low[t] + high[t];
+     }},
+};
+
+// Random values with some signed zeros among them, so that a sum that does not start from
+// +0.0 shows.
+Vec values_with_zeros(int n, unsigned seed) {
+    Vec v = random_vec(n, seed);
+    for (int i = 0; i < n; i += 5) v[i] = -0.0;
+    return v;
+}
+
+// A region of `size` doubles at `offset` (0 or 1) doubles into a NaN-framed buffer: reads
+// before or after it bring NaN into a sum, writes show in the frame.
+struct Framed {
+    Vec store;
+    int offset;
+    int size;
+    Framed(const Vec& values, int offset_)
+        : store(values.size() + 4, kNaN), offset(offset_ + 1), size(static_cast<int>(values.size())) {
+        std::copy(values.begin(), values.end(), store.begin() + offset);
+    }
+    double* data() { return store.data() + offset; }
+    Vec values() const { return Vec(store.begin() + offset, store.begin() + offset + size); }
+    bool frame_intact() const {
+        for (int i = 0; i < static_cast<int>(store.size()); ++i)
+            if ((i < offset || i >= offset + size) && !std::isnan(store[i])) return false;
+        return true;
+    }
+};
+
+// Every kernel on every vector path against the literal formulas, bit for bit: lengths from
+// one sample to a few hundred and a few large ones, filters from empty to longer than the
+// signal, inputs, filters and outputs starting on and off a 16-byte boundary.
+TEST(SymmetricFilters, EveryVectorPathMatchesTheLiteralFormulas) {
+    std::vector<int> lengths;
+    for (int n = 1; n <= 130; ++n) lengths.push_back(n);
+    for (int n : {191, 256, 300, 1024, 4099}) lengths.push_back(n);
+    testing_support::for_each_path([&] {
+        unsigned seed = 1000;
+        for (const Kernel& k : kKernels)
+            for (int length : lengths) {
+                const int out_length = k.synthesis ? 2 * length : length / 2;
+                std::vector<int> taps = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 13, 17, 33, length - 1, length, length + 1,
+                                         2 * length + 3};
+                if (length > 300) taps = {1, 7, 9, 16, 31, length + 5};
+                for (int m : taps) {
+                    if (m < 0) continue;
+                    const int m2 = k.two_filters ? (3 * m + 2) % 12 : 0;
+                    const int offset = (length + m) % 2;
+                    SCOPED_TRACE(testing::Message() << k.name << " length " << length << " m " << m << " m2 " << m2
+                                                    << " offset " << offset);
+                    Framed in(values_with_zeros(length, seed++), offset), in2(random_vec(length, seed++), 1 - offset);
+                    Framed f1(values_with_zeros(m, seed++), 1 - offset), f2(random_vec(m2, seed++), offset);
+                    Framed out(Vec(static_cast<size_t>(out_length), kNaN), offset);
+                    Framed out2(Vec(static_cast<size_t>(out_length), kNaN), 1 - offset);
+                    k.fast(in.data(), in2.data(), length, f1.data(), m, f2.data(), m2, out.data(), out2.data());
+                    Vec want(static_cast<size_t>(out_length)), want2(static_cast<size_t>(out_length));
+                    k.literal(in.data(), in2.data(), length, f1.data(), m, f2.data(), m2, want.data(), want2.data());
+                    ASSERT_TRUE(out.frame_intact() && out2.frame_intact()) << "wrote outside its output";
+                    ASSERT_TRUE(same_bits(out.values(), want));
+                    if (k.two_filters && !k.synthesis) {
+                        ASSERT_TRUE(same_bits(out2.values(), want2));
+                    }
+                }
+            }
+    });
 }
 
 // Part of the worked case: n = 8, three-tap filters, terms in the order they are added.
