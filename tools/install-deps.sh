@@ -25,6 +25,10 @@ optional=(
     clang libclang-rt-14-dev      # the coverage-guided fuzzing run
     libfftw3-dev                  # the FFTW comparison benchmarks
     python3-numpy python3-scipy python3-pywt   # the Python peers of `make bench`
+    python3-dev pybind11-dev      # the Python package (python/), built by `make` ...
+    python3-pytest                # ... its tests ...
+    python3-dask python3-distributed   # ... those of its Dask layer ...
+    python3-setuptools python3-wheel python3-venv   # ... and `pip install` of it into a venv
     python3                       # the checks of the help files
 )
 
