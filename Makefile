@@ -5,7 +5,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test bench deps clean
+.PHONY: all build demo test bench bench-python deps clean
 
 all: build demo
 
@@ -24,6 +24,13 @@ test: build
 
 bench: build
 	@bash bench/compare.sh --build $(BUILD) $(BENCH)
+
+# The Python functions beside PyWavelets and scipy.fft, and cascade.dask on a local cluster, with
+# the interpreter the package was built for.
+bench-python: build
+	@py=$$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' $(BUILD)/CMakeCache.txt); \
+	PYTHONPATH=$(BUILD)/python $${py:-python3} bench/python_peers.py --markdown && \
+	PYTHONPATH=$(BUILD)/python $${py:-python3} bench/python_dask.py --markdown
 
 clean:
 	rm -rf $(BUILD)

@@ -4,20 +4,36 @@
 #
 #   ```sh blocks:     every line is a command, run by bash; the comment lines right after a
 #                     command ("# ...") are exactly what it prints on standard output.
-#                     `make` and `make test` are what runs this check, so they are not run.
+#                     Commands that start with `make` (the build, this very test suite, the
+#                     benchmarks) are not run.
 #   ```matlab blocks: run in octave-cli, line by line; on a line `NAME = ...  % VALUE`, the
 #                     comment is the value NAME must have (to the four decimals shown).
+#   ```python blocks: each run as a script of its own, with the built package importable; it
+#                     must end without an error.
 # Blocks without a language are call synopses, not commands.
 #
-# Environment: SOURCE_DIR (the checkout), BUILD_DIR (its build tree), OCTAVE_CLI (optional).
+# Environment: SOURCE_DIR (the checkout), BUILD_DIR (its build tree), OCTAVE_CLI and PYTHON (the
+# interpreter the Python package was built for; both optional).
 set -u
 readme=$SOURCE_DIR/README.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The reader's top folder: the build tree as build/, and copies of what commands read or write.
+# The reader's top folder: a copy of the sources, with the build tree as build/.
+if git -C "$SOURCE_DIR" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$SOURCE_DIR" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work")
+else
+    (cd "$SOURCE_DIR" && find . -path ./build -prune -o -type f -print0 | xargs -0 cp --parents -t "$work")
+fi
+rm -rf "$work/build" "$work/demo/output"
 ln -s "$BUILD_DIR" "$work/build"
-cp -r "$SOURCE_DIR/demo" "$SOURCE_DIR/docs" "$work/"
-rm -rf "$work/demo/output"
+# `python3` in the README is the interpreter that has the package's dependencies.
+if [ -n "${PYTHON:-}" ]; then
+    mkdir -p "$work/.bin"
+    ln -s "$PYTHON" "$work/.bin/python3"
+    export PATH="$work/.bin:$PATH"
+fi
+export HOME="$work/home"
+mkdir -p "$HOME"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -48,9 +64,11 @@ for i in "${!commands[@]}"; do
     bare=${cmd%%#*}
     bare=$(echo "$bare" | sed 's/[[:space:]]*$//')
     case "$bare" in
-        make | "make test") continue ;;
+        make | make\ *) continue ;;
         octave-cli*)
             if [ -z "${OCTAVE_CLI:-}" ]; then echo "SKIPPED (no Octave): $bare"; continue; fi ;;
+        *python3* | *venv/bin/*)
+            if [ -z "${PYTHON:-}" ]; then echo "SKIPPED (no Python package): $bare"; continue; fi ;;
     esac
     out=$(cd "$work" && bash -c "$bare" 2>"$work/stderr" </dev/null)
     status=$?
@@ -95,6 +113,19 @@ else
         echo "disp ('README examples ran');"
     } > "$script"
     (cd "$work" && "$OCTAVE_CLI" --norc --no-gui --silent --no-history "$script") || fail "the MATLAB examples (script: see above)"
+fi
+
+# ---- Python examples ------------------------------------------------------------------------
+if [ -z "${PYTHON:-}" ]; then
+    echo "SKIPPED (no Python package): the Python examples"
+else
+    awk -v dir="$work" '/^```/ { open = !open; if (open && substr($0, 4) == "python") { k++; file = sprintf("%s/readme_example_%d.py", dir, k); lines[k] = NR } else file = ""; next }
+         open && file != "" { print > file }' "$readme"
+    for example in "$work"/readme_example_*.py; do
+        [ -e "$example" ] || continue
+        (cd "$work" && PYTHONPATH="$work/build/python" "$PYTHON" "$example" >/dev/null 2>"$work/stderr") \
+            || fail "the Python example $(basename "$example"): $(tail -3 "$work/stderr")"
+    done
 fi
 
 [ $failures -eq 0 ] && echo "every README command ran as stated"

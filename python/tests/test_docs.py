@@ -56,8 +56,10 @@ def test_the_type_stubs_are_rendered_from_the_table(module, file):
         assert shipped.read() == _functions.stub_text(module)
 
 
-def test_the_readme_maps_every_function_to_its_plugin():
-    with open(os.path.join(HERE, os.pardir, "README.md")) as readme:
-        text = readme.read()
-    rows = dict(re.findall(r"^\| `cascade\.(\w+)\(.*?\)` \| `(\w+)` \|", text, re.M))
-    assert rows == {e.name: e.plugin for e in ENTRIES.values()}
+def test_the_readmes_map_every_function_to_its_plugin():
+    # The package's README and the project's, which has the same section.
+    for path in (os.path.join(HERE, os.pardir, "README.md"), os.path.join(HERE, os.pardir, os.pardir, "README.md")):
+        with open(path) as readme:
+            text = readme.read()
+        rows = dict(re.findall(r"^\| `cascade\.(\w+)\(.*?\)` \| `(\w+)` \|", text, re.M))
+        assert rows == {e.name: e.plugin for e in ENTRIES.values()}, path
