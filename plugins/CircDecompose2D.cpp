@@ -16,7 +16,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(side.n, side.n, name);
 
     double* result = create_output(plhs, side.n, side.n);
-    const Scratch scratch(side.n, 3);
+    const Scratch scratch(side.n, periodic::kImageScratchLines);
     const Highpass g(h);
     periodic::dpwt2(data, side.n, side.n, L, side.J, g.data(), h.data, h.m, result, scratch.data());
 }

@@ -1,95 +1,78 @@
 #include "kernels/periodic/filters.h"
 
-#include "kernels/periodic/sums.h"
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/periodic/windows.h"
 
 namespace periodic {
 
 namespace {
 
-inline int next_index(int j, int n) { return j + 1 == n ? 0 : j + 1; }
-inline int prev_index(int j, int n) { return j == 0 ? n - 1 : j - 1; }
+using windows::downhi_body;
+using windows::downlo_body;
+using windows::uphi_body;
+using windows::uplo_body;
 
-// Taps of one polyphase component: h[first], h[first + 2], ..., `count` of them.
-inline int ceil_half(int m) { return (m + 1) / 2; }
+// Whether a forward pass over whole vectors reads every source element before the element
+// loop would have overwritten it: dst does not start inside (src, src + n).
+bool forward_safe(const double* src, const double* dst, int n) {
+    const std::uintptr_t s = reinterpret_cast<std::uintptr_t>(src), d = reinterpret_cast<std::uintptr_t>(dst);
+    return d <= s || d >= s + static_cast<std::uintptr_t>(n) * sizeof(double);
+}
 
+template <int W>
+CASCADE_INLINE void add_body(const double* a, const double* b, int n, double* dst) {
+    int i = 0;
+    for (; i + W <= n; i += W) simd::store<W>(dst + i, simd::load<W>(a + i) + simd::load<W>(b + i));
+    for (; i < n; ++i) dst[i] = a[i] + b[i];
+}
+
+}  // namespace
+
+CASCADE_DISPATCH(void, downlo, downlo_body, (const double* x, int n, const double* h, int m, double* y),
+                 (x, n, h, m, y))
+CASCADE_DISPATCH(void, downhi, downhi_body, (const double* x, int n, const double* g, int m, double* y),
+                 (x, n, g, m, y))
+CASCADE_DISPATCH(void, uplo, uplo_body, (const double* c, int n, const double* h, int m, double* y),
+                 (c, n, h, m, y))
+CASCADE_DISPATCH(void, uphi, uphi_body, (const double* d, int n, const double* g, int m, double* y),
+                 (d, n, g, m, y))
+
+namespace {
+CASCADE_DISPATCH(void, add_vectors, add_body, (const double* a, const double* b, int n, double* dst), (a, b, n, dst))
 }  // namespace
 
 void mirrorfilt(const double* h, double* g, int m) {
     for (int k = 0; k < m; ++k) g[k] = (k % 2 == 0) ? h[k] : -h[k];
 }
 
-void downlo(const double* x, int n, const double* h, int m, double* y) {
-    const int half = n / 2;
-    int inside = m <= n ? (n - m) / 2 + 1 : 0;  // outputs with 2i + m - 1 < n
-    if (inside > half) inside = half;
-    interior_sums<2, 1, 1, 1>(x, h, 0, m, inside, y);
-    for (int i = inside; i < half; ++i) {  // window runs past the end, possibly more than once
-        double s = 0.0;
-        for (int k = 0, j = 2 * i; k < m; ++k, j = next_index(j, n)) s += h[k] * x[j];
-        y[i] = s;
-    }
-}
-
-void downhi(const double* x, int n, const double* g, int m, double* y) {
-    const int half = n / 2;
-    const int first_inside = ceil_half(m) - 1;  // from here on 2i + 1 - (m - 1) >= 0
-    int i = 0;
-    for (; i < half && i < first_inside; ++i) {  // window runs back past the start
-        double s = 0.0;
-        for (int k = 0, j = 2 * i + 1; k < m; ++k, j = prev_index(j, n)) s += g[k] * x[j];
-        y[i] = s;
-    }
-    if (i < half) interior_sums<2, -1, 1, 1>(x + 2 * i + 1, g, 0, m, half - i, y + i);
-}
-
-void uplo(const double* c, int n, const double* h, int m, double* y) {
-    const int even_taps = ceil_half(m);
-    const int odd_taps = m / 2;
-    int i = 0;
-    for (; i < n && i < even_taps - 1; ++i) {  // c[(i - k) mod n] wraps back past the start
-        double se = 0.0;
-        for (int k = 0, j = i; k < even_taps; ++k, j = prev_index(j, n)) se += h[2 * k] * c[j];
-        double so = 0.0;
-        for (int k = 0, j = i; k < odd_taps; ++k, j = prev_index(j, n)) so += h[2 * k + 1] * c[j];
-        y[2 * i] = se;
-        y[2 * i + 1] = so;
-    }
-    if (i < n) {
-        interior_sums<1, -1, 2, 2>(c + i, h, 0, even_taps, n - i, y + 2 * i);
-        interior_sums<1, -1, 2, 2>(c + i, h, 1, odd_taps, n - i, y + 2 * i + 1);
-    }
-}
-
-void uphi(const double* d, int n, const double* g, int m, double* y) {
-    const int even_taps = ceil_half(m);
-    const int odd_taps = m / 2;
-    int inside = even_taps <= n ? n - even_taps + 1 : 0;  // d[t + k] stays inside
-    if (inside > n) inside = n;
-    interior_sums<1, 1, 2, 2>(d, g, 0, even_taps, inside, y + 1);
-    interior_sums<1, 1, 2, 2>(d, g, 1, odd_taps, inside, y);
-    for (int t = inside; t < n; ++t) {  // d[(t + k) mod n] wraps past the end
-        double so = 0.0;
-        for (int k = 0, j = t; k < even_taps; ++k, j = next_index(j, n)) so += g[2 * k] * d[j];
-        double se = 0.0;
-        for (int k = 0, j = t; k < odd_taps; ++k, j = next_index(j, n)) se += g[2 * k + 1] * d[j];
-        y[2 * t + 1] = so;
-        y[2 * t] = se;
-    }
-}
-
 void copydouble(const double* src, double* dst, int n) {
+    if (n <= 0) return;
+    if (forward_safe(src, dst, n)) {
+        std::memmove(dst, src, static_cast<size_t>(n) * sizeof(double));
+        return;
+    }
     for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
-void copydouble(const double* src, int offset, double* dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = src[offset + i];
-}
+void copydouble(const double* src, int offset, double* dst, int n) { copydouble(src + offset, dst, n); }
 
 void adddouble(const double* a, const double* b, int n, double* dst) {
+    if (n <= 0) return;
+    if (forward_safe(a, dst, n) && forward_safe(b, dst, n)) {
+        add_vectors(a, b, n, dst);
+        return;
+    }
     for (int i = 0; i < n; ++i) dst[i] = a[i] + b[i];
 }
 
 void copyadd(const double* src, double* dst, int n) {
+    if (n <= 0) return;
+    if (forward_safe(src, dst, n)) {
+        add_vectors(dst, src, n, dst);
+        return;
+    }
     for (int i = 0; i < n; ++i) dst[i] += src[i];
 }
 

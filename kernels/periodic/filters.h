@@ -3,7 +3,9 @@
 // All signals are one period of a periodic sequence: a filter window that runs past
 // either end wraps around, each index reduced mod n (filters may be longer than n).
 // Every sum starts from 0.0 and adds its terms in increasing tap order; results are
-// bit-for-bit those of the one-loop formulas with "% n" on every tap.
+// bit-for-bit those of the one-loop formulas with "% n" on every tap, on every vector path
+// (each lane computes one output). The filters take no scratch beyond a few kilobytes of
+// stack; their outputs must not overlap their inputs.
 #pragma once
 
 namespace periodic {
@@ -20,6 +22,8 @@ void uplo(const double* c, int n, const double* h, int m, double* y);
 // Transpose of downhi: n coefficients spread over 2n outputs (overwritten, not added).
 void uphi(const double* d, int n, const double* g, int m, double* y);
 
+// The array operations work element by element in increasing index, so overlapping
+// arguments give what that loop gives (a copy to one place further on repeats src[0]).
 void copydouble(const double* src, double* dst, int n);
 void copydouble(const double* src, int offset, double* dst, int n);  // dst[i] = src[offset + i]
 // dst[i] = a[i] + b[i]; dst may be a or b.

@@ -9,6 +9,7 @@
 namespace periodic {
 
 // k signals of n = 2^J values each (one per column) down to level L; scratch: n doubles.
+// x and coefficients must not overlap (nor x and coefficients of idpwt).
 void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
           double* coefficients, double* scratch);
 // Inverse of dpwt; low and high: n doubles each.
@@ -20,10 +21,16 @@ void unpackdouble(const double* source, int count, int stride, int start, double
 // destination[start + k*stride] = source[k] for k < count.
 void packdouble(const double* source, int count, int stride, int start, double* destination);
 
-// n x n image (column-major, rows == cols == n = 2^J) down to level L; scratch: 3n doubles.
+// Scratch of the 2-D kernels, in lines of n doubles: the most any pass takes, a column and a
+// strip of 32 rows filtered together, one row per vector lane (the passes that go column by
+// column take at most 31 lines).
+constexpr int kImageScratchLines = 33;
+
+// n x n image (column-major, rows == cols == n = 2^J) down to level L; scratch:
+// kImageScratchLines * n doubles.
 void dpwt2(const double* image, int rows, int cols, int L, int J, const double* g, const double* h, int m,
            double* coefficients, double* scratch);
-// Inverse of dpwt2; scratch: 4n doubles.
+// Inverse of dpwt2; scratch: kImageScratchLines * n doubles.
 void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
             double* image, double* scratch);
 

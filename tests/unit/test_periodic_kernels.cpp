@@ -1,8 +1,11 @@
-// The periodic primitives and transforms: bit-exact against the literal formulas, the
-// worked values, and perfect reconstruction with orthonormal filters.
+// The periodic primitives and transforms: bit-exact against the literal formulas on every
+// vector path, the worked values, and perfect reconstruction with orthonormal filters.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "kernels/periodic/filters.h"
@@ -10,38 +13,150 @@
 #include "tests/literal/periodic.h"
 #include "tests/support/call.h"
 #include "tests/support/filters.h"
+#include "tests/support/paths.h"
 
 namespace {
 
 using support::highpass;
-using support::log2_of;
-
-using Vec = std::vector<double>;
 using support::random_values;
 
-// Filter lengths 0..12 against signal lengths 1..64: short signals make windows wrap
-// around several times, long ones exercise the interior paths.
-TEST(PeriodicPrimitives, MatchLiteralFormulasBitForBit) {
-    unsigned seed = 1;
-    for (int m = 0; m <= 12; ++m) {
-        for (int n : {1, 2, 3, 4, 6, 8, 13, 16, 64}) {
-            const Vec h = random_values(m, seed++), x = random_values(n, seed++);
-            const int half = n / 2;
-            // Outputs are surrounded by sentinels to catch writes outside their range.
-            auto run = [&](auto fast, auto slow, int out_len) {
-                Vec a(out_len + 2, 7.0), b(out_len + 2, 7.0);
-                fast(x.data(), n, h.data(), m, a.data() + 1);
-                slow(x.data(), n, h.data(), m, b.data() + 1);
-                ASSERT_EQ(a, b) << "m=" << m << " n=" << n;
-                EXPECT_EQ(a.front(), 7.0);
-                EXPECT_EQ(a.back(), 7.0);
-            };
-            run(periodic::downlo, literal::downlo, half);
-            run(periodic::downhi, literal::downhi, half);
-            run(periodic::uplo, literal::uplo, 2 * n);
-            run(periodic::uphi, literal::uphi, 2 * n);
-        }
+using Vec = std::vector<double>;
+
+const double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSentinel = -12345.678;
+
+// A run of doubles a given number (below 8) of doubles past a 64-byte boundary, with
+// sentinels on both sides: the kernels must neither write outside it nor depend on its
+// alignment.
+class Framed {
+  public:
+    Framed(const Vec& values, int offset) : store_(values.size() + 2 * kPad + 16, kSentinel) {
+        std::size_t first = 0;
+        while (reinterpret_cast<std::uintptr_t>(store_.data() + first) % 64 != 0) ++first;
+        begin_ = first + kPad + static_cast<std::size_t>(offset);
+        size_ = values.size();
+        if (size_ > 0) std::memcpy(data(), values.data(), size_ * sizeof(double));
     }
+    double* data() { return store_.data() + begin_; }
+    Vec values() const { return Vec(store_.begin() + begin_, store_.begin() + begin_ + size_); }
+    bool intact() const {
+        for (std::size_t i = 0; i < kPad; ++i)
+            if (store_[begin_ - 1 - i] != kSentinel || store_[begin_ + size_ + i] != kSentinel) return false;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kPad = 8;
+    Vec store_;
+    std::size_t begin_ = 0, size_ = 0;
+};
+
+// Bit for bit, so that signed zeros count (there are no NaNs but the default one).
+bool same_bits(const Vec& a, const Vec& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Random values with exact zeros of both signs among them, and infinities when asked for.
+Vec values(long long n, unsigned seed, bool infinities = false) {
+    Vec v = random_values(n, seed);
+    for (long long i = 0; i < n; ++i) {
+        if (i % 7 == 3) v[i] = 0.0;
+        if (i % 11 == 5) v[i] = -0.0;
+        if (infinities && i % 13 == 6) v[i] = (i % 2 ? kInf : -kInf);
+    }
+    return v;
+}
+
+using Filter = void (*)(const double*, int, const double*, int, double*);
+struct Primitive {
+    const char* name;
+    Filter fast, literal;
+    bool expands;  // 2n outputs, else n/2
+};
+const Primitive kPrimitives[] = {
+    {"downlo", periodic::downlo, literal::downlo, false},
+    {"downhi", periodic::downhi, literal::downhi, false},
+    {"uplo", periodic::uplo, literal::uplo, true},
+    {"uphi", periodic::uphi, literal::uphi, true},
+};
+
+// Every length up to 130 and some beyond, with filters from none to longer than twice the
+// signal (windows that wrap several times) and across the lengths at which the kernels
+// split a filter into blocks; inputs and outputs one double off alignment in turn.
+TEST(PeriodicPrimitives, MatchLiteralOnEveryPath) {
+    std::vector<int> lengths;
+    for (int n = 1; n <= 130; ++n) lengths.push_back(n);
+    for (int n : {131, 191, 255, 256, 257, 300, 4097, 65536}) lengths.push_back(n);
+    testing_support::for_each_path([&] {
+        unsigned seed = 1;
+        for (const Primitive& p : kPrimitives)
+            for (int n : lengths) {
+                std::vector<int> taps = {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 17, 33, 63, 64, 65, 127, 130, n - 1, n, n + 1,
+                                         2 * n + 3};
+                if (n > 130) taps = {1, 8, 9, 65, 131};
+                if (n > 300) taps = {8, 131};
+                for (int m : taps) {
+                    if (m < 0) continue;
+                    const int offset = (n + m) % 2;
+                    const int out_length = p.expands ? 2 * n : n / 2;
+                    SCOPED_TRACE(testing::Message() << p.name << " n " << n << " m " << m << " offset " << offset);
+                    Framed x(values(n, seed++, n % 5 == 0), offset), f(values(m, seed++), 1 - offset);
+                    Framed y(Vec(out_length, kSentinel), 1 - offset);
+                    p.fast(x.data(), n, f.data(), m, y.data());
+                    Vec want(out_length);
+                    p.literal(x.data(), n, f.data(), m, want.data());
+                    ASSERT_TRUE(same_bits(y.values(), want));
+                    ASSERT_TRUE(y.intact() && x.intact());
+                }
+            }
+    });
+}
+
+// The array operations as calls on (s, d, k) and as the element loop they must equal; d may
+// overlap s in any way.
+using ArrayOperation = void (*)(const double* s, double* d, int k);
+struct ArrayCase {
+    const char* name;
+    ArrayOperation fast, loop;
+};
+const ArrayCase kArrayCases[] = {
+    {"copydouble", [](const double* s, double* d, int k) { periodic::copydouble(s, d, k); },
+     [](const double* s, double* d, int k) {
+         for (int i = 0; i < k; ++i) d[i] = s[i];
+     }},
+    {"copydouble, offset form", [](const double* s, double* d, int k) { periodic::copydouble(s - 2, 2, d, k); },
+     [](const double* s, double* d, int k) {
+         for (int i = 0; i < k; ++i) d[i] = s[i];
+     }},
+    {"adddouble", [](const double* s, double* d, int k) { periodic::adddouble(s, s + 3, k, d); },
+     [](const double* s, double* d, int k) {
+         for (int i = 0; i < k; ++i) d[i] = s[i] + s[i + 3];
+     }},
+    {"adddouble into b", [](const double* s, double* d, int k) { periodic::adddouble(s + 3, d, k, d); },
+     [](const double* s, double* d, int k) {
+         for (int i = 0; i < k; ++i) d[i] = s[i + 3] + d[i];
+     }},
+    {"copyadd", [](const double* s, double* d, int k) { periodic::copyadd(s, d, k); },
+     [](const double* s, double* d, int k) {
+         for (int i = 0; i < k; ++i) d[i] += s[i];
+     }},
+};
+
+// Element by element in increasing index, whatever the overlap: a destination that starts
+// inside its source (one element ahead, say) sees the values the loop wrote before.
+TEST(PeriodicPrimitives, ArrayOperationsFollowTheElementLoopForEveryOverlap) {
+    testing_support::for_each_path([] {
+        for (const ArrayCase& c : kArrayCases)
+            for (int n : {0, 1, 2, 5, 8, 17, 64, 100})
+                for (int shift : {-9, -3, -1, 0, 1, 2, 3, 7, 200}) {
+                    SCOPED_TRACE(testing::Message() << c.name << " n " << n << " shift " << shift);
+                    const int base = 10;
+                    Vec a = values(n + 240, static_cast<unsigned>(n * 31 + shift + 50)), b = a;
+                    c.fast(a.data() + base, a.data() + base + shift, n);
+                    c.loop(b.data() + base, b.data() + base + shift, n);
+                    EXPECT_TRUE(same_bits(a, b));
+                }
+    });
 }
 
 TEST(PeriodicPrimitives, WorkedCases) {
@@ -67,6 +182,11 @@ TEST(PeriodicPrimitives, WorkedCases) {
     EXPECT_EQ(spread, (Vec{6.0, 0.0, 7.5, 0.0}));
     periodic::uphi(d.data(), 2, one.data(), 1, spread.data());
     EXPECT_EQ(spread, (Vec{0.0, 6.0, 0.0, 7.5}));
+
+    // A sum starts from +0.0: products of -0.0 alone leave +0.0.
+    const Vec negative_zero = {-0.0, -0.0}, ones = {1.0, 1.0};
+    periodic::downlo(ones.data(), 2, negative_zero.data(), 2, &y);
+    EXPECT_FALSE(std::signbit(y));
 }
 
 TEST(PeriodicPrimitives, EmptyFilterWritesZerosAndNothingElse) {
@@ -77,18 +197,6 @@ TEST(PeriodicPrimitives, EmptyFilterWritesZerosAndNothingElse) {
     Vec z(8, 9.0);
     periodic::uphi(x.data(), 4, nullptr, 0, z.data());
     EXPECT_EQ(z, Vec(8, 0.0));
-}
-
-TEST(PeriodicPrimitives, AddDoubleMayWriteItsInput) {
-    Vec a = {1, 2, 3};
-    const Vec b = {10, 20, 30};
-    periodic::adddouble(a.data(), b.data(), 3, a.data());
-    EXPECT_EQ(a, (Vec{11, 22, 33}));
-    periodic::copyadd(b.data(), a.data(), 3);
-    EXPECT_EQ(a, (Vec{21, 42, 63}));
-    Vec out(2);
-    periodic::copydouble(b.data(), 1, out.data(), 2);
-    EXPECT_EQ(out, (Vec{20, 30}));
 }
 
 // One step of analysis and synthesis rebuilds every even-length signal, also when the
@@ -110,21 +218,39 @@ TEST(PeriodicPrimitives, OneStepReconstructs) {
     }
 }
 
-// The multilevel transform, written out from the primitives the obvious way.
-Vec literal_dpwt(const Vec& x, int L, const Vec& h) {
-    const int n = static_cast<int>(x.size());
-    const int m = static_cast<int>(h.size());
-    const Vec g = highpass(h);
-    Vec y = x, scratch(n);
-    for (int b = n; b > 1 && b > (1 << (L < 0 ? 0 : L)); b /= 2) {
-        scratch.assign(y.begin(), y.begin() + b);
-        literal::downlo(scratch.data(), b, h.data(), m, y.data());
-        literal::downhi(scratch.data(), b, g.data(), m, y.data() + b / 2);
-    }
-    return y;
+// The multilevel transforms against their steps written out on the literal primitives, two
+// columns at a time, for filters that wrap at the coarse levels and filters longer than
+// the kernels take in one block.
+TEST(PeriodicTransform, MatchesLiteralStepsOnEveryPath) {
+    testing_support::for_each_path([] {
+        unsigned seed = 7;
+        for (int J : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18}) {  // 2^18: results streamed past the caches
+            const int n = 1 << J;
+            std::vector<int> taps = {0, 1, 2, 3, 8, 9, 20, 65, 130};
+            if (J > 10) taps = {8, 9};
+            for (int m : taps) {
+                const Vec h = values(m, seed++), g = highpass(h);
+                for (int L : {-2, 0, 1, J - 1, J, J + 1}) {
+                    if (J > 10 && L != 0) continue;
+                    SCOPED_TRACE(testing::Message() << "J " << J << " m " << m << " L " << L);
+                    const int offset = (J + m) % 2;
+                    Framed x(values(2 * n, seed++), offset), y(Vec(2 * n, kSentinel), 1 - offset);
+                    Framed back(Vec(2 * n, kSentinel), offset);
+                    Vec s1(n), s2(n), want(2 * n), want_back(2 * n);
+                    periodic::dpwt(x.data(), n, 2, L, J, g.data(), h.data(), m, y.data(), s1.data());
+                    literal::dpwt(x.data(), n, 2, L, J, g.data(), h.data(), m, want.data());
+                    ASSERT_TRUE(same_bits(y.values(), want));
+                    periodic::idpwt(y.data(), n, 2, L, J, g.data(), h.data(), m, back.data(), s1.data(), s2.data());
+                    literal::idpwt(y.data(), n, 2, L, J, g.data(), h.data(), m, want_back.data());
+                    ASSERT_TRUE(same_bits(back.values(), want_back));
+                    ASSERT_TRUE(y.intact() && back.intact());
+                }
+            }
+        }
+    });
 }
 
-TEST(PeriodicTransform, MatchesStepByStepAnalysisAndInverts) {
+TEST(PeriodicTransform, Inverts) {
     const Vec h = support::daubechies8(), g = highpass(h);
     for (int J = 0; J <= 9; ++J) {
         const int n = 1 << J;
@@ -132,11 +258,6 @@ TEST(PeriodicTransform, MatchesStepByStepAnalysisAndInverts) {
         for (int L = -2; L <= J + 1; ++L) {
             Vec y(2 * n), back(2 * n), s1(n), s2(n);
             periodic::dpwt(x.data(), n, 2, L, J, g.data(), h.data(), 8, y.data(), s1.data());
-            for (int c = 0; c < 2; ++c) {
-                const Vec column(x.begin() + c * n, x.begin() + (c + 1) * n);
-                ASSERT_EQ(Vec(y.begin() + c * n, y.begin() + (c + 1) * n), literal_dpwt(column, L, h))
-                    << "J=" << J << " L=" << L;
-            }
             periodic::idpwt(y.data(), n, 2, L, J, g.data(), h.data(), 8, back.data(), s1.data(), s2.data());
             for (int i = 0; i < 2 * n; ++i) ASSERT_NEAR(back[i], x[i], 1e-12) << "J=" << J << " L=" << L;
             if (L >= J) {
@@ -146,20 +267,72 @@ TEST(PeriodicTransform, MatchesStepByStepAnalysisAndInverts) {
     }
 }
 
+// Both 2-D directions on dyadic sides 1 to 64 against the literal steps, bit for bit.
+TEST(PeriodicTransform2D, MatchesLiteralStepsOnEveryPath) {
+    testing_support::for_each_path([] {
+        unsigned seed = 11;
+        for (int J = 0; J <= 6; ++J) {
+            const int n = 1 << J;
+            const int lines = periodic::kImageScratchLines * n;
+            for (int m : {0, 1, 2, 3, 4, 7, 8, 9, 16, 65, 130}) {
+                const Vec h = values(m, seed++), g = highpass(h);
+                for (int L : {-1, 0, 1, J - 1, J}) {
+                    SCOPED_TRACE(testing::Message() << "side " << n << " m " << m << " L " << L);
+                    const int offset = (J + m + L + 8) % 2;
+                    Framed x(values(n * n, seed++), offset), y(Vec(n * n, kSentinel), 1 - offset);
+                    Framed back(Vec(n * n, kSentinel), offset), scratch(Vec(lines, 0.0), offset);
+                    Vec want(n * n), want_back(n * n);
+                    periodic::dpwt2(x.data(), n, n, L, J, g.data(), h.data(), m, y.data(), scratch.data());
+                    literal::dpwt2(x.data(), n, L, J, g.data(), h.data(), m, want.data());
+                    ASSERT_TRUE(same_bits(y.values(), want));
+                    periodic::idpwt2(y.data(), n, n, L, J, g.data(), h.data(), m, back.data(), scratch.data());
+                    literal::idpwt2(y.data(), n, L, J, g.data(), h.data(), m, want_back.data());
+                    ASSERT_TRUE(same_bits(back.values(), want_back));
+                    ASSERT_TRUE(x.intact() && y.intact() && back.intact() && scratch.intact());
+                }
+            }
+        }
+    });
+}
+
+// A side large enough for the passes that stream their results around the caches, with the
+// image two doubles past a line boundary (as the C heap places large blocks).
+TEST(PeriodicTransform2D, LargeImageMatchesLiteralStepsOnEveryPath) {
+    const int J = 10, n = 1 << J;
+    const Vec h = support::daubechies8(), g = highpass(h);
+    const Vec image = values(static_cast<long long>(n) * n, 5);
+    for (int L : {0, J - 1}) {
+        Vec want(image.size()), want_back(image.size());
+        literal::dpwt2(image.data(), n, L, J, g.data(), h.data(), 8, want.data());
+        literal::idpwt2(want.data(), n, L, J, g.data(), h.data(), 8, want_back.data());
+        testing_support::for_each_path([&] {
+            SCOPED_TRACE(testing::Message() << "L " << L);
+            Framed x(image, 2), y(Vec(image.size(), kSentinel), 2), back(Vec(image.size(), kSentinel), 3);
+            Framed scratch(Vec(periodic::kImageScratchLines * n, 0.0), 1);
+            periodic::dpwt2(x.data(), n, n, L, J, g.data(), h.data(), 8, y.data(), scratch.data());
+            ASSERT_TRUE(same_bits(y.values(), want));
+            periodic::idpwt2(y.data(), n, n, L, J, g.data(), h.data(), 8, back.data(), scratch.data());
+            ASSERT_TRUE(same_bits(back.values(), want_back));
+            ASSERT_TRUE(y.intact() && back.intact() && scratch.intact());
+        });
+    }
+}
+
 TEST(PeriodicTransform2D, WorkedCasesAndReconstruction) {
     const Vec h = support::haar(), g = highpass(h);
+    const int lines = periodic::kImageScratchLines;
     const Vec image = {1, 3, 2, 4};  // ((1, 2), (3, 4)) column by column
-    Vec out(4), scratch3(6), scratch4(8), back(4);
-    periodic::dpwt2(image.data(), 2, 2, 0, 1, g.data(), h.data(), 2, out.data(), scratch3.data());
+    Vec out(4), scratch(2 * lines), back(4);
+    periodic::dpwt2(image.data(), 2, 2, 0, 1, g.data(), h.data(), 2, out.data(), scratch.data());
     const Vec want = {5, 2, 1, 0};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], want[i], 1e-14);
-    periodic::idpwt2(out.data(), 2, 2, 0, 1, g.data(), h.data(), 2, back.data(), scratch4.data());
+    periodic::idpwt2(out.data(), 2, 2, 0, 1, g.data(), h.data(), 2, back.data(), scratch.data());
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], image[i], 1e-14);
 
-    Vec ramp(16), coeffs(16), s3(12);
+    Vec ramp(16), coeffs(16), s4(4 * lines);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) ramp[r + 4 * c] = 4 * r + c + 1;
-    periodic::dpwt2(ramp.data(), 4, 4, 1, 2, g.data(), h.data(), 2, coeffs.data(), s3.data());
+    periodic::dpwt2(ramp.data(), 4, 4, 1, 2, g.data(), h.data(), 2, coeffs.data(), s4.data());
     const double rows_want[4][4] = {{7, 11, 1, 1}, {23, 27, 1, 1}, {4, 4, 0, 0}, {4, 4, 0, 0}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(coeffs[r + 4 * c], rows_want[r][c], 1e-13);
@@ -169,9 +342,9 @@ TEST(PeriodicTransform2D, WorkedCasesAndReconstruction) {
         const int n = 1 << J;
         const Vec x = random_values(n * n, static_cast<unsigned>(100 + J));
         for (int L = -1; L <= J; ++L) {
-            Vec y(n * n), z(n * n), t3(3 * n), t4(4 * n);
-            periodic::dpwt2(x.data(), n, n, L, J, g8.data(), d8.data(), 8, y.data(), t3.data());
-            periodic::idpwt2(y.data(), n, n, L, J, g8.data(), d8.data(), 8, z.data(), t4.data());
+            Vec y(n * n), z(n * n), t(lines * n);
+            periodic::dpwt2(x.data(), n, n, L, J, g8.data(), d8.data(), 8, y.data(), t.data());
+            periodic::idpwt2(y.data(), n, n, L, J, g8.data(), d8.data(), 8, z.data(), t.data());
             for (int i = 0; i < n * n; ++i) ASSERT_NEAR(z[i], x[i], 1e-12) << "J=" << J << " L=" << L;
             if (L >= J) {
                 EXPECT_EQ(y, x);
