@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/periodic/transforms.h"
 #include "kernels/simd/vec.h"
@@ -335,6 +336,52 @@ void BM_CircRecompose(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_CircRecompose)->Arg(14)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Columns of a matrix: k columns of 2^J values on t threads (0: all), the scratch slices as the
+// gateways size them.
+void BM_CircDecomposeColumns(benchmark::State& state) {
+    const int J = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1));
+    const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(2)));
+    const auto x = noise(static_cast<std::size_t>(n) * k);
+    const auto g = highpass();
+    const int slices = periodic::column_slices(n, k);
+    std::vector<double> y(x.size()), scratch(static_cast<std::size_t>(n) * slices);
+    for (auto _ : state) {
+        periodic::dpwt(x.data(), n, k, 0, J, g.data(), kDaubechies8.data(), kTaps, y.data(), scratch.data(), slices);
+        benchmark::DoNotOptimize(y.data());
+    }
+    parallel::set_threads(0);
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * k);
+}
+void BM_CircRecomposeColumns(benchmark::State& state) {
+    const int J = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1));
+    const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(2)));
+    const auto y = noise(static_cast<std::size_t>(n) * k);
+    const auto g = highpass();
+    const int slices = periodic::column_slices(n, k);
+    std::vector<double> x(y.size()), low(static_cast<std::size_t>(n) * slices), high(low.size());
+    for (auto _ : state) {
+        periodic::idpwt(y.data(), n, k, 0, J, g.data(), kDaubechies8.data(), kTaps, x.data(), low.data(), high.data(),
+                        slices);
+        benchmark::DoNotOptimize(x.data());
+    }
+    parallel::set_threads(0);
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * k);
+}
+void column_cases(benchmark::internal::Benchmark* b) {
+    // 2^20 values in 64 columns (the scaling table); around the split size (2^18 values) at 1, 2 threads.
+    for (int t : {1, 2, 4, 8, 0}) b->Args({14, 64, t});
+    for (int t : {1, 2}) {
+        b->Args({10, 128, t});
+        b->Args({10, 256, t});
+        b->Args({12, 64, t});
+        b->Args({12, 128, t});
+    }
+}
+BENCHMARK(BM_CircDecomposeColumns)->Apply(column_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CircRecomposeColumns)->Apply(column_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CircRecompose_reference(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));

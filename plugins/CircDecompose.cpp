@@ -16,8 +16,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(shape.rows, shape.cols, name);
 
     double* coefficients = create_output(plhs, shape.rows, shape.cols);
-    const Scratch scratch(x.n, 1);
+    // One scratch column per range of columns the call splits into (at most the threads).
+    const int slices = periodic::column_slices(static_cast<int>(x.n), static_cast<int>(signals));
+    const Scratch scratch(x.n, slices);
     const Highpass g(h);
     periodic::dpwt(data, x.n, static_cast<int>(signals), L, x.J, g.data(), h.data, h.m, coefficients,
-                   scratch.data());
+                   scratch.data(), slices);
 }

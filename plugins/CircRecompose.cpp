@@ -17,8 +17,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(y.n, 2, name);
 
     double* signal = create_output(plhs, shape.rows, shape.cols);
-    const Scratch scratch(y.n, 2);
+    // Two scratch columns per range of columns the call splits into (at most the threads).
+    const int slices = periodic::column_slices(static_cast<int>(y.n), static_cast<int>(signals));
+    const Scratch scratch(y.n, 2LL * slices);
     const Highpass g(h);
     periodic::idpwt(coefficients, y.n, static_cast<int>(signals), L, y.J, g.data(), h.data, h.m, signal,
-                    scratch.column(0), scratch.column(1));
+                    scratch.column(0), scratch.column(slices), slices);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/periodic/windows.h"
 
@@ -634,6 +635,57 @@ void idpwt(const double* coefficients, int n, int k, int L, int J, const double*
         const long long offset = static_cast<long long>(c) * n;
         synthesise_column(coefficients + offset, coarse, J, g, h, m, x + offset, low, high);
     }
+}
+
+// Values (columns x length) below which a call of several columns stays on one thread, and
+// the least work a range of columns gets.
+constexpr long long kColumnGrain = 1 << 17;
+
+int column_slices(int n, int k) {
+    const long long work = static_cast<long long>(n) * k;
+    if (k < 2 || work < 2 * kColumnGrain) return 1;
+    const long long most = std::min<long long>(std::min<long long>(k, parallel::threads()), work / kColumnGrain);
+    return static_cast<int>(std::max<long long>(most, 1));
+}
+
+namespace {
+// Columns [s·k/slices, (s+1)·k/slices) for slice s.
+CASCADE_INLINE int slice_start(int s, int k, int slices) {
+    return static_cast<int>(static_cast<long long>(s) * k / slices);
+}
+}  // namespace
+
+void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
+          double* coefficients, double* scratch, int slices) {
+    if (slices <= 1 || k < 2) {
+        dpwt(x, n, k, L, J, g, h, m, coefficients, scratch);
+        return;
+    }
+    parallel::for_ranges(slices, 1, [&](long first, long end) {
+        for (long s = first; s < end; ++s) {
+            const int c0 = slice_start(static_cast<int>(s), k, slices);
+            const int c1 = slice_start(static_cast<int>(s) + 1, k, slices);
+            const long long offset = static_cast<long long>(c0) * n;
+            dpwt(x + offset, n, c1 - c0, L, J, g, h, m, coefficients + offset, scratch + s * static_cast<long long>(n));
+        }
+    });
+}
+
+void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
+           double* x, double* low, double* high, int slices) {
+    if (slices <= 1 || k < 2) {
+        idpwt(coefficients, n, k, L, J, g, h, m, x, low, high);
+        return;
+    }
+    parallel::for_ranges(slices, 1, [&](long first, long end) {
+        for (long s = first; s < end; ++s) {
+            const int c0 = slice_start(static_cast<int>(s), k, slices);
+            const int c1 = slice_start(static_cast<int>(s) + 1, k, slices);
+            const long long offset = static_cast<long long>(c0) * n;
+            const long long slice = s * static_cast<long long>(n);
+            idpwt(coefficients + offset, n, c1 - c0, L, J, g, h, m, x + offset, low + slice, high + slice);
+        }
+    });
 }
 
 void unpackdouble(const double* source, int count, int stride, int start, double* destination) {

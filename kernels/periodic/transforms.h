@@ -16,6 +16,17 @@ void dpwt(const double* x, int n, int k, int L, int J, const double* g, const do
 void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
            double* x, double* low, double* high);
 
+// The same on the machine's threads, the columns split between them: scratch holds `slices`
+// slices of n doubles (low and high `slices` slices each), one per range of columns, with
+// slices from column_slices(n, k) (1 runs on the caller's thread alone). Same bits as above.
+void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
+          double* coefficients, double* scratch, int slices);
+void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
+           double* x, double* low, double* high, int slices);
+// Slices of scratch a call on k columns of n values splits into: 1 below the threshold,
+// otherwise at most threads() and k.
+int column_slices(int n, int k);
+
 // destination[k] = source[start + k*stride] for k < count.
 void unpackdouble(const double* source, int count, int stride, int start, double* destination);
 // destination[start + k*stride] = source[k] for k < count.

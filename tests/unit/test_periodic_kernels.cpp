@@ -2,12 +2,14 @@
 // vector path, the worked values, and perfect reconstruction with orthonormal filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/periodic/transforms.h"
 #include "tests/literal/periodic.h"
@@ -265,6 +267,48 @@ TEST(PeriodicTransform, Inverts) {
             }
         }
     }
+}
+
+// The columns split over threads: the same bits as one thread for any count, on shapes just
+// below and above the size from which a call splits (2^18 values), odd column counts, and
+// scratch slices more than the threads.
+TEST(PeriodicTransformThreads, ColumnsGiveTheSameBitsForEveryThreadCount) {
+    const Vec h = support::daubechies8(), g = highpass(h);
+    struct Shape {
+        int J, k, L;
+    };
+    const Shape shapes[] = {{10, 255, 0}, {10, 257, 2}, {12, 65, 0}, {17, 2, 1}, {0, 262145, 0}, {3, 32769, 1},
+                            {16, 5, 0},   {4, 16390, 7}};
+    for (const Shape& shape : shapes) {
+        const int n = 1 << shape.J, k = shape.k;
+        SCOPED_TRACE(testing::Message() << "n " << n << " k " << k);
+        const Vec x = random_values(static_cast<std::size_t>(n) * k, static_cast<unsigned>(n + k));
+        Vec want(x.size()), want_back(x.size()), s1(n), s2(n);
+        parallel::set_threads(1);
+        periodic::dpwt(x.data(), n, k, shape.L, shape.J, g.data(), h.data(), 8, want.data(), s1.data());
+        periodic::idpwt(want.data(), n, k, shape.L, shape.J, g.data(), h.data(), 8, want_back.data(), s1.data(),
+                        s2.data());
+        for (int threads : {1, 2, 3, 7, 0}) {
+            parallel::set_threads(threads);
+            const int chosen = periodic::column_slices(n, k);
+            ASSERT_GE(chosen, 1);
+            ASSERT_LE(chosen, std::max(1, std::min(k, parallel::threads())));
+            if (static_cast<long long>(n) * k < (1 << 18)) {
+                ASSERT_EQ(chosen, 1);
+            }
+            for (int slices : {chosen, std::min(k, 9)}) {
+                SCOPED_TRACE(testing::Message() << "threads " << threads << " slices " << slices);
+                Vec y(x.size()), back(x.size()), a(static_cast<std::size_t>(n) * slices, kSentinel),
+                    b(static_cast<std::size_t>(n) * slices, kSentinel), c(static_cast<std::size_t>(n) * slices);
+                periodic::dpwt(x.data(), n, k, shape.L, shape.J, g.data(), h.data(), 8, y.data(), a.data(), slices);
+                ASSERT_TRUE(same_bits(y, want));
+                periodic::idpwt(y.data(), n, k, shape.L, shape.J, g.data(), h.data(), 8, back.data(), b.data(),
+                                c.data(), slices);
+                ASSERT_TRUE(same_bits(back, want_back));
+            }
+        }
+    }
+    parallel::set_threads(0);
 }
 
 // Both 2-D directions on dyadic sides 1 to 64 against the literal steps, bit for bit.

@@ -31,14 +31,15 @@ std::vector<Call> large_calls() {
     const Value h = row(daubechies8());
     const BiorthogonalPair p = nine_seven();
     const Value ht = row(p.analysis), hs = row(p.synthesis);
-    const long long n = 1 << 16, tri = 59049;  // 3^10
+    const long long n = 1 << 16, tri = 531441;  // 3^12: the pyramids split their top levels
     const Value x = random_matrix(1, n, 1), columns = random_matrix(1 << 12, 8, 2);
+    const Value circ_columns = random_matrix(1 << 15, 9, 5);  // above the periodic column split
     const Value image = random_matrix(256, 256, 3), tri_x = random_matrix(1, tri, 4);
     return {
         {"CircDecompose", {x, scalar(0), h}},
-        {"CircDecompose", {columns, scalar(2), h}},
+        {"CircDecompose", {circ_columns, scalar(2), h}},
         {"CircRecompose", {x, scalar(0), h}},
-        {"CircRecompose", {columns, scalar(2), h}},
+        {"CircRecompose", {circ_columns, scalar(2), h}},
         {"LowpassDecimate", {x, h}},
         {"HighpassDecimate", {x, h}},
         {"LowpassExpand", {x, h}},
@@ -60,11 +61,12 @@ std::vector<Call> large_calls() {
         {"CosineTransform4", {x}},
         {"LocalCosineTree", {random_matrix(1, 1 << 15, 9), scalar(4), zeros(0, 0)}},
         {"LocalCosineRebuild", {random_matrix(1 << 15, 5, 10)}},
-        {"BlockMeanDecompose", {tri_x, scalar(1), scalar(2)}},
-        {"BlockMeanRecompose", {random_matrix(1, 2 * tri, 11), scalar(1), scalar(2)}},
-        {"BlockMedianDecompose", {tri_x, scalar(1), scalar(2)}},
-        {"BlockMedianRecompose", {random_matrix(1, 2 * tri, 12), scalar(1), scalar(2)}},
-        {"NonlinearSubdivide", {random_matrix(1, tri, 13), scalar(2)}},
+        // One level each, the top one, which is what splits.
+        {"BlockMeanDecompose", {tri_x, scalar(11), scalar(2)}},
+        {"BlockMeanRecompose", {random_matrix(1, 2 * tri, 11), scalar(11), scalar(2)}},
+        {"BlockMedianDecompose", {tri_x, scalar(11), scalar(2)}},
+        {"BlockMedianRecompose", {random_matrix(1, 2 * tri / 3, 12), scalar(10), scalar(2)}},
+        {"NonlinearSubdivide", {random_matrix(1, tri / 9, 13), scalar(2)}},
         {"LinearSubdivide", {random_matrix(1, tri, 14), scalar(2)}},
     };
 }
