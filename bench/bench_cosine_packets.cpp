@@ -1,20 +1,39 @@
 // Cosine packet table and synthesis at a long signal with a fine tree (n = 2^16, D = 6) and
 // a very long one with a shallow tree (n = 2^20, D = 4). Both are dominated by the DCT-IV
-// of every block at every level; the "blocks only" cases time those DCT-IVs alone, and the
-// FFTW case, when FFTW is there, the same block transforms by FFTW's own DCT-IV.
+// of every block at every level. Beside them, when FFTW is there, the same work with FFTW's
+// DCT-IV (REDFT11, one plan per level, scaled to ours) in place of ours and our folding
+// around it: the peer "DCT-IV per block plus folding". Each peer runs first; ours then
+// reports "ours/FFTW", the ratio of the two times. "BlocksOnly" times our DCT-IVs alone.
+//
+// Ours runs as the plug-ins do: the DCT-IV tables of every level kept between calls, the
+// compact work areas. The file also builds against the sources before tables were kept.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "kernels/cosine_packets/folding.h"
 #include "kernels/cosine_packets/local_cosine.h"
+#include "kernels/periodic/filters.h"
 #include "kernels/trig/dct4.h"
+
+#if __has_include("kernels/trig/kept_tables.h")
+#define CASCADE_KEPT_TABLES 1
+#endif
 
 #if CASCADE_HAVE_FFTW
 #include <fftw3.h>
 #endif
 
 namespace {
+
+namespace cp = cosine_packets;
+using Clock = std::chrono::steady_clock;
 
 std::vector<double> noise(size_t n) {
     std::mt19937_64 generator(7);
@@ -24,9 +43,23 @@ std::vector<double> noise(size_t n) {
     return v;
 }
 
-void report(benchmark::State& state, int n, int D) {
-    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * (D + 1));
-    state.counters["n"] = n;
+// Seconds per call of the last peer run, by (kernel, log2 n, D).
+std::map<std::pair<int, std::pair<int, int>>, double>& peer_seconds() {
+    static std::map<std::pair<int, std::pair<int, int>>, double> seconds;
+    return seconds;
+}
+
+void report(benchmark::State& state, int which, int J, int D, Clock::time_point start, bool peer) {
+    const double s = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
+    const auto key = std::make_pair(which, std::make_pair(J, D));
+    if (peer) {
+        peer_seconds()[key] = s;
+    } else {
+        const auto found = peer_seconds().find(key);
+        if (found != peer_seconds().end()) state.counters["ours/FFTW"] = s / found->second;
+    }
+    state.SetItemsProcessed(state.iterations() * (1LL << J) * (D + 1));
+    state.counters["n"] = 1 << J;
     state.counters["D"] = D;
 }
 
@@ -35,38 +68,54 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 void BM_LocalCosineTree(benchmark::State& state) {
-    const int n = 1 << state.range(0), D = static_cast<int>(state.range(1));
+    const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     const auto x = noise(n);
     std::vector<double> T(static_cast<size_t>(n) * (D + 1)), s(13 * static_cast<size_t>(n));
     double* w = s.data();
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        cosine_packets::LocalCosineTree(x.data(), T.data(), w, w + 8 * n, w + 9 * n, w + 10 * n,
-                                        w + 11 * n, D, n);
+#if CASCADE_KEPT_TABLES
+        trig::Dct4Levels levels;
+        std::vector<double> spare(trig::keep_dct4_levels(n, D, &levels));
+        trig::build_dct4_levels(&levels, spare.data());
+        cp::LocalCosineTree(x.data(), T.data(), w, w + 4 * n, w + 4 * n + n / 2, w + 5 * n, w + 6 * n, D, n,
+                            levels);
+#else
+        cp::LocalCosineTree(x.data(), T.data(), w, w + 8 * n, w + 9 * n, w + 10 * n, w + 11 * n, D, n);
+#endif
         benchmark::DoNotOptimize(T.data());
     }
-    report(state, n, D);
+    report(state, 0, J, D, start, false);
 }
-BENCHMARK(BM_LocalCosineTree)->Apply(sizes);
 
 void BM_LocalCosineRebuild(benchmark::State& state) {
-    const int n = 1 << state.range(0), D = static_cast<int>(state.range(1));
+    const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     const auto T = noise(static_cast<size_t>(n) * (D + 1));
     std::vector<double> out(n), s(14 * static_cast<size_t>(n));
     double* b = s.data();
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        cosine_packets::cpsynthesis(T.data(), n, D, out.data(), b, b + n, b + 2 * n, b + 3 * n,
-                                    b + 4 * n, b + 5 * n, b + 6 * n);
+#if CASCADE_KEPT_TABLES
+        trig::Dct4Levels levels;
+        std::vector<double> spare(trig::keep_dct4_levels(n, D, &levels));
+        trig::build_dct4_levels(&levels, spare.data());
+        cp::cpsynthesis(T.data(), n, D, out.data(), b, b + n / 2, b + n, b + 2 * n, b + 3 * n, b + 4 * n, b + 5 * n,
+                        levels);
+#else
+        cp::cpsynthesis(T.data(), n, D, out.data(), b, b + n, b + 2 * n, b + 3 * n, b + 4 * n, b + 5 * n,
+                        b + 6 * n);
+#endif
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, n, D);
+    report(state, 1, J, D, start, false);
 }
-BENCHMARK(BM_LocalCosineRebuild)->Apply(sizes);
 
-// The DCT-IVs of one table with nothing around them: the floor under both kernels.
+// The DCT-IVs of one table with nothing around them.
 void BM_LocalCosineBlocksOnly(benchmark::State& state) {
-    const int n = 1 << state.range(0), D = static_cast<int>(state.range(1));
+    const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     const auto x = noise(n);
     std::vector<double> T(static_cast<size_t>(n) * (D + 1)), w(8 * static_cast<size_t>(n));
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         for (int d = D; d >= 0; --d) {
             const int len = n >> d;
@@ -76,32 +125,112 @@ void BM_LocalCosineBlocksOnly(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(T.data());
     }
-    report(state, n, D);
+    report(state, 2, J, D, start, false);
 }
-BENCHMARK(BM_LocalCosineBlocksOnly)->Apply(sizes);
 
 #if CASCADE_HAVE_FFTW
-// The same block transforms by FFTW's DCT-IV (REDFT11, unnormalised), one plan per level.
-void BM_LocalCosineBlocksFftw(benchmark::State& state) {
-    const int n = 1 << state.range(0), D = static_cast<int>(state.range(1));
-    auto x = noise(n);
-    std::vector<double> T(static_cast<size_t>(n) * (D + 1));
+
+// One REDFT11 plan per level over all its blocks, from `in` (n values) to `out`; FFTW's
+// DCT-IV is 2 sum_j x_j cos(..), ours that times sqrt(2/len) / 2.
+struct FftwLevels {
     std::vector<fftw_plan> plans;
-    for (int d = D; d >= 0; --d) {
-        const int len = n >> d;
-        fftw_r2r_kind kind = FFTW_REDFT11;
-        plans.push_back(fftw_plan_many_r2r(1, &len, 1 << d, x.data(), nullptr, 1, len,
-                                           T.data() + static_cast<size_t>(d) * n, nullptr, 1, len,
-                                           &kind, FFTW_ESTIMATE));
+    std::vector<double> scale;
+    FftwLevels(int n, int D, double* in, double* out) {
+        for (int d = D; d >= 0; --d) {
+            const int len = n >> d;
+            fftw_r2r_kind kind = FFTW_REDFT11;
+            plans.push_back(fftw_plan_many_r2r(1, &len, 1 << d, in, nullptr, 1, len, out + static_cast<size_t>(d) * n,
+                                               nullptr, 1, len, &kind, FFTW_MEASURE));
+            scale.push_back(std::sqrt(2.0 / len) / 2.0);
+        }
     }
+    ~FftwLevels() {
+        for (fftw_plan p : plans) fftw_destroy_plan(p);
+    }
+};
+
+// Our table's steps with FFTW's DCT-IV: every block folded, then transformed and scaled.
+void BM_LocalCosineTreeFftw(benchmark::State& state) {
+    const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
+    const auto x = noise(n);
+    std::vector<double> T(static_cast<size_t>(n) * (D + 1)), folded(n), e(n), M(n), P(n);
+    FftwLevels levels(n, D, folded.data(), T.data());
+    const int m = cp::bell_halfwidth(n, D);
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        for (fftw_plan p : plans) fftw_execute(p);
+        cp::makebell(m, P.data(), M.data());
+        for (int d = D, l = 0; d >= 0; --d, ++l) {
+            const int nb = 1 << d, len = n >> d;
+            for (int b = 0; b < nb; ++b) {
+                const double* cur = x.data() + static_cast<size_t>(b) * len;
+                const double* prev = e.data();
+                const double* next = e.data();
+                if (b == 0) cp::edgefold(cp::kLeftEnd, x.data(), e.data(), len, m, P.data(), M.data());
+                else prev = cur - len;
+                if (b < nb - 1) next = cur + len;
+                else cp::edgefold(cp::kRightEnd, cur, e.data(), len, m, P.data(), M.data());
+                cp::fold(cur, prev, next, P.data(), M.data(), m, len, folded.data() + static_cast<size_t>(b) * len);
+            }
+            fftw_execute(levels.plans[l]);
+            double* column = T.data() + static_cast<size_t>(d) * n;
+            for (int i = 0; i < n; ++i) column[i] *= levels.scale[l];
+        }
         benchmark::DoNotOptimize(T.data());
     }
-    for (fftw_plan p : plans) fftw_destroy_plan(p);
-    report(state, n, D);
+    report(state, 0, J, D, start, true);
 }
-BENCHMARK(BM_LocalCosineBlocksFftw)->Apply(sizes);
+
+// Our synthesis's steps with FFTW's DCT-IV: every column transformed and scaled, then each
+// block unfolded into the level's sum.
+void BM_LocalCosineRebuildFftw(benchmark::State& state) {
+    const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
+    auto T = noise(static_cast<size_t>(n) * (D + 1));
+    std::vector<double> Y(static_cast<size_t>(n) * (D + 1)), out(n), acc(n), u(n), left(n), right(n), M(n), P(n);
+    FftwLevels levels(n, D, T.data(), Y.data());
+    for (int d = D, l = 0; d >= 0; --d, ++l) {  // plans read each column in place of `in`
+        fftw_destroy_plan(levels.plans[l]);
+        const int len = n >> d;
+        fftw_r2r_kind kind = FFTW_REDFT11;
+        levels.plans[l] = fftw_plan_many_r2r(1, &len, 1 << d, T.data() + static_cast<size_t>(d) * n, nullptr, 1, len,
+                                             Y.data() + static_cast<size_t>(d) * n, nullptr, 1, len, &kind,
+                                             FFTW_MEASURE);
+    }
+    const auto values = noise(static_cast<size_t>(n) * (D + 1));  // planning may have written the input
+    std::copy(values.begin(), values.end(), T.begin());
+    const int m = cp::bell_halfwidth(n, D);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        cp::makebell(m, P.data(), M.data());
+        cp::fillzeros(out.data(), n);
+        for (int d = D, l = 0; d >= 0; --d, ++l) {
+            cp::fillzeros(acc.data(), n);
+            fftw_execute(levels.plans[l]);
+            const int nb = 1 << d, len = n >> d;
+            double* column = Y.data() + static_cast<size_t>(d) * n;
+            for (int i = 0; i < n; ++i) column[i] *= levels.scale[l];
+            for (int b = 0; b < nb; ++b) {
+                const size_t s = static_cast<size_t>(b) * len;
+                cp::unfold(column + s, u.data(), left.data(), right.data(), len, m, P.data(), M.data());
+                periodic::copyadd(u.data(), acc.data() + s, len);
+                if (b > 0) cp::edgeadd(cp::kLeftEnd, left.data(), acc.data() + s - len, len, m);
+                else cp::edgeunfold(cp::kLeftEnd, acc.data(), len, m, P.data());
+                if (b < nb - 1) cp::edgeadd(cp::kRightEnd, right.data(), acc.data() + s + len, len, m);
+            }
+            cp::edgeunfold(cp::kRightEnd, acc.data() + static_cast<size_t>(nb - 1) * len, len, m, P.data());
+            periodic::copyadd(acc.data(), out.data(), n);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, 1, J, D, start, true);
+}
+
+BENCHMARK(BM_LocalCosineTreeFftw)->Apply(sizes);
 #endif
+BENCHMARK(BM_LocalCosineTree)->Apply(sizes);
+#if CASCADE_HAVE_FFTW
+BENCHMARK(BM_LocalCosineRebuildFftw)->Apply(sizes);
+#endif
+BENCHMARK(BM_LocalCosineRebuild)->Apply(sizes);
+BENCHMARK(BM_LocalCosineBlocksOnly)->Apply(sizes);
 
 }  // namespace

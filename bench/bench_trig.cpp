@@ -1,17 +1,21 @@
-// The five trigonometric transforms at n = 2^10, 2^14, 2^18 and 2^20, and, when FFTW is
-// available, FFTW's r2r transforms for the same work beside them (planned once with
+// The five trigonometric transforms at n = 2^10, 2^14, 2^18 and 2^20 and, when FFTW is
+// there, FFTW's r2r transforms for the same work beside them (planned once with
 // FFTW_MEASURE outside the timing, single-threaded, plus the pass that makes the output
-// orthonormal). Every run of ours after its FFTW peer reports the counter "ours/FFTW", the
-// ratio of the two times per transform.
+// orthonormal). Each size runs FFTW first, then ours twice, each reporting the counter
+// "ours/FFTW", the ratio of its time per transform to FFTW's just before:
+//  - BM_Ours, the kernel with its tables kept between calls;
+//  - BM_Plugin, the call a plug-in makes: a fresh zero-filled output and scratch from the
+//    heap every call, the signal copied in, the tables the plug-in keeps (or builds), the
+//    kernel. Its counter is the plug-in's ratio to FFTW's kernel.
+// Both sides read the input and write a separate output.
 //
-// Ours runs as a caller that keeps its table area would: the tables are built before the
-// timing (BM_OursFreshTables builds them every call, as the plug-ins do). Both sides read
-// the input and write a separate output (ours copies the signal into its buffer and
-// transforms in place).
+// The file also builds against the sources before tables were kept (the older kernels and
+// work areas), so that the same benchmarks time both in alternating runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -20,6 +24,10 @@
 
 #include "kernels/trig/dct.h"
 #include "kernels/trig/dct4.h"
+
+#if __has_include("kernels/trig/kept_tables.h")
+#define CASCADE_KEPT_TABLES 1
+#endif
 
 #if defined(CASCADE_HAVE_FFTW)
 #include <fftw3.h>
@@ -51,50 +59,83 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+void report(benchmark::State& state, int kind, int m, Clock::time_point start) {
+    const double ours = seconds_since(start) / static_cast<double>(state.iterations());
+    const auto peer = fftw_seconds().find({kind, m});
+    if (peer != fftw_seconds().end()) state.counters["ours/FFTW"] = ours / peer->second;
+    state.SetLabel(kNames[kind]);
+    state.SetItemsProcessed(state.iterations() * (1LL << m));
+}
+
+using AreaKernel = void (*)(double*, double*, int, double*);
+const AreaKernel kAreaKernels[] = {trig::dct, trig::idct, trig::dst, trig::idst};
+#if CASCADE_KEPT_TABLES
+using TabledKernel = void (*)(const double*, double*, double*, int, const trig::DctTables&);
+const TabledKernel kTabledKernels[] = {trig::dct, trig::idct, trig::dst, trig::idst};
+#endif
+
 void BM_Ours(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int m = static_cast<int>(state.range(1));
     const int n = 1 << m;
     const std::vector<double> x = noise(n);
     std::vector<double> signal(n), work(kind == kDct4 ? 8L * n : n), tables(trig::dct_table_size(m), 0.0);
-    void (*const kernels[])(double*, double*, int, double*) = {trig::dct, trig::idct, trig::dst, trig::idst};
-    if (kind != kDct4) kernels[kind](signal.data(), work.data(), m, tables.data());  // build the tables
+    if (kind != kDct4) kAreaKernels[kind](signal.data(), work.data(), m, tables.data());  // build the tables
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         if (kind == kDct4) {
             trig::CosineTransform4(x.data(), signal.data(), work.data(), n);
         } else {
             std::memcpy(signal.data(), x.data(), sizeof(double) * n);
-            kernels[kind](signal.data(), work.data(), m, tables.data());
+            kAreaKernels[kind](signal.data(), work.data(), m, tables.data());
         }
         benchmark::DoNotOptimize(signal.data());
         benchmark::ClobberMemory();
     }
-    const double ours = seconds_since(start) / static_cast<double>(state.iterations());
-    const auto peer = fftw_seconds().find({kind, m});
-    if (peer != fftw_seconds().end()) state.counters["ours/FFTW"] = ours / peer->second;
-    state.SetLabel(kNames[kind]);
-    state.SetItemsProcessed(state.iterations() * n);
+    report(state, kind, m, start);
 }
 
-// The four Hartley-based transforms as the plug-ins run them: a fresh, zero-filled table
-// area every call, so the tables are built every time.
-void BM_OursFreshTables(benchmark::State& state) {
+double* fresh(long n) { return static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double))); }
+
+// As the gateways run it.
+void BM_Plugin(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int m = static_cast<int>(state.range(1));
-    const int n = 1 << m;
+    const long n = 1L << m;
     const std::vector<double> x = noise(n);
-    std::vector<double> signal(n), work(n), tables(trig::dct_table_size(m));
-    void (*const kernels[])(double*, double*, int, double*) = {trig::dct, trig::idct, trig::dst, trig::idst};
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        std::memcpy(signal.data(), x.data(), sizeof(double) * n);
-        std::memset(tables.data(), 0, sizeof(double) * tables.size());
-        kernels[kind](signal.data(), work.data(), m, tables.data());
-        benchmark::DoNotOptimize(signal.data());
+        double* out = fresh(n);
+#if CASCADE_KEPT_TABLES
+        if (kind == kDct4) {
+            const auto kept = trig::kept_dct4_tables(static_cast<int>(n));
+            double* work = fresh(4 * n);
+            trig::CosineTransform4(x.data(), out, work, static_cast<int>(n), *kept);
+            std::free(work);
+        } else {
+            double* work = fresh(n);
+            const auto kept = trig::kept_dct_tables(m);
+            kTabledKernels[kind](x.data(), out, work, m, *kept);
+            std::free(work);
+        }
+#else
+        if (kind == kDct4) {
+            double* work = fresh(8 * n);
+            trig::CosineTransform4(x.data(), out, work, static_cast<int>(n));
+            std::free(work);
+        } else {
+            double* scratch = fresh(4 * n);
+            std::memcpy(scratch, x.data(), sizeof(double) * n);
+            kAreaKernels[kind](scratch, scratch + n, m, scratch + 2 * n);
+            std::memcpy(out, scratch, sizeof(double) * n);
+            std::free(scratch);
+        }
+#endif
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
+        std::free(out);
     }
-    state.SetLabel(kNames[kind]);
-    state.SetItemsProcessed(state.iterations() * n);
+    report(state, kind, m, start);
 }
 
 #if defined(CASCADE_HAVE_FFTW)
@@ -148,7 +189,7 @@ void BM_FFTW(benchmark::State& state) {
 
 #endif
 
-// Each transform and size: FFTW first (when present), then ours with the ratio.
+// Each transform and size: FFTW first (when present), then ours.
 void register_all() {
     for (int kind = kDct2; kind <= kDct4; ++kind) {
         for (int m : {10, 14, 18, 20}) {
@@ -156,10 +197,7 @@ void register_all() {
             benchmark::RegisterBenchmark("BM_FFTW", BM_FFTW)->Args({kind, m})->Unit(benchmark::kMicrosecond);
 #endif
             benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({kind, m})->Unit(benchmark::kMicrosecond);
-            if (kind != kDct4)
-                benchmark::RegisterBenchmark("BM_OursFreshTables", BM_OursFreshTables)
-                    ->Args({kind, m})
-                    ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("BM_Plugin", BM_Plugin)->Args({kind, m})->Unit(benchmark::kMicrosecond);
         }
     }
 }

@@ -1,6 +1,5 @@
 // X = CosineTransform2(x): orthonormal DCT-II of the first n values of x, in x's shape.
 #include "host/gateway.h"
-#include "kernels/periodic/filters.h"
 #include "kernels/trig/dct.h"
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -15,9 +14,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(4LL * x.n, 1, name);
 
     double* result = create_output(plhs, shape.rows, shape.cols);
-    const Scratch scratch(4LL * x.n, 1);  // signal, work buffer, table area from 2n on
-    double* signal = scratch.data();
-    periodic::copydouble(data, signal, x.n);
-    trig::dct(signal, signal + x.n, x.J, signal + 2 * x.n);
-    periodic::copydouble(signal, result, x.n);
+    const Scratch work(x.n, 1);
+    // The tables stay in the plug-in from call to call; when they cannot, they are built here.
+    const std::shared_ptr<const trig::DctTables> kept = trig::kept_dct_tables(x.J);
+    const Scratch spare(kept ? 0 : trig::dct_table_size(x.J), 1);
+    const trig::DctTables tables = kept ? *kept : trig::build_dct_tables(x.J, spare.data());
+    trig::dct(data, result, work.data(), x.J, tables);
 }

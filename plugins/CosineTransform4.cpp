@@ -15,6 +15,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(8LL * x.n, 1, name);
 
     double* result = create_output(plhs, shape.rows, shape.cols);
-    const Scratch work(8LL * x.n, 1);
-    trig::CosineTransform4(data, result, work.data(), x.n);
+    const Scratch work(4LL * x.n, 1);
+    // The twiddles stay in the plug-in from call to call; when they cannot, they are built here.
+    const std::shared_ptr<const trig::Dct4Tables> kept = trig::kept_dct4_tables(x.n);
+    const Scratch spare(kept ? 0 : trig::dct4_table_size(x.n), 1);
+    const trig::Dct4Tables tables = kept ? *kept : trig::build_dct4_tables(x.n, spare.data());
+    trig::CosineTransform4(data, result, work.data(), x.n, tables);
 }

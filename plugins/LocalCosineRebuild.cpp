@@ -18,8 +18,19 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(x.n, 14, name);
 
     double* signal = create_output(plhs, 1, x.n);
-    const Scratch scratch(x.n, 14);
-    cosine_packets::cpsynthesis(table, x.n, static_cast<int>(D), signal, scratch.column(0), scratch.column(1),
-                                scratch.column(2), scratch.column(3), scratch.column(4), scratch.column(5),
-                                scratch.column(6));
+    const long long half = x.n / 2;
+    const Scratch scratch(8LL * x.n + 2 * half, 1);
+    double* M = scratch.data();
+    double* P = M + half;
+    double* y = P + half;
+    double* left = y + x.n;
+    double* right = left + x.n;
+    double* acc = right + x.n;
+    double* w = acc + x.n;
+    // The twiddles of every block length stay in the plug-in from call to call; those that
+    // cannot are built here.
+    trig::Dct4Levels tables;
+    const Scratch spare(trig::keep_dct4_levels(x.n, static_cast<int>(D), &tables), 1);
+    trig::build_dct4_levels(&tables, spare.data());
+    cosine_packets::cpsynthesis(table, x.n, static_cast<int>(D), signal, M, P, y, left, right, acc, w, tables);
 }

@@ -20,11 +20,17 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(13LL * x.n, 1, name);
 
     double* table = create_output(plhs, x.n, D + 1);
-    const Scratch scratch(13LL * x.n, 1);
+    const long long half = x.n / 2;
+    const Scratch scratch(6LL * x.n + 2 * half, 1);
     double* w = scratch.data();
-    double* M = w + 8LL * x.n;
-    double* P = w + 9LL * x.n;
-    double* e = w + 10LL * x.n;
-    double* u = w + 11LL * x.n;
-    cosine_packets::LocalCosineTree(signal, table, w, M, P, e, u, D, x.n);
+    double* M = w + 4LL * x.n;
+    double* P = M + half;
+    double* e = P + half;
+    double* u = e + x.n;
+    // The twiddles of every block length stay in the plug-in from call to call; those that
+    // cannot are built here.
+    trig::Dct4Levels tables;
+    const Scratch spare(trig::keep_dct4_levels(x.n, D, &tables), 1);
+    trig::build_dct4_levels(&tables, spare.data());
+    cosine_packets::LocalCosineTree(signal, table, w, M, P, e, u, D, x.n, tables);
 }

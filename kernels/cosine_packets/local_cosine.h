@@ -7,6 +7,8 @@
 // two outer ends of the signal are never folded.
 #pragma once
 
+#include "kernels/trig/dct4.h"
+
 namespace cosine_packets {
 
 // m = (n / 2^D) / 2: half a block of the finest level, 0 once D >= log2(n). 0 <= D <= 30.
@@ -25,5 +27,12 @@ void LocalCosineTree(const double* x, double* T, double* w, double* M, double* P
 // of n doubles, w of 8n. n is a power of two, 0 <= D <= log2(n).
 void cpsynthesis(const double* T, int n, int D, double* out, double* M, double* P, double* y,
                  double* left, double* right, double* acc, double* w);
+
+// The same two kernels with the DCT-IV tables of every level at hand (trig::keep_dct4_levels
+// for the same n and D): w then holds 4n doubles, M and P n/2 each. The same bits.
+void LocalCosineTree(const double* x, double* T, double* w, double* M, double* P, double* e,
+                     double* u, int D, int n, const trig::Dct4Levels& tables);
+void cpsynthesis(const double* T, int n, int D, double* out, double* M, double* P, double* y,
+                 double* left, double* right, double* acc, double* w, const trig::Dct4Levels& tables);
 
 }  // namespace cosine_packets

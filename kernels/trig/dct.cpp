@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernels/trig/hartley.h"
+#include "kernels/trig/kept_tables.h"
 #include "kernels/trig/simd.h"
 
 namespace trig {
@@ -17,21 +18,21 @@ constexpr double kHalfRoot2 = 0.707106781186547;
 constexpr double kHalfTurn = 3.141592652598793;
 
 struct Rotations {
-    double* a;  // (cos phi_i - sin phi_i) C
-    double* b;  // (sin phi_i + cos phi_i) C
+    const double* a;  // (cos phi_i - sin phi_i) C
+    const double* b;  // (sin phi_i + cos phi_i) C
 };
 
-Rotations rotations_in(double* q, long n) { return {q + n / 2, q + n}; }
+Rotations rotations_in(const double* q, long n) { return {q + n / 2, q + n}; }
 
 void build_rotations(double* q, int n) {
-    if (table_key_matches(q[0], n)) return;
-    const Rotations r = rotations_in(q, n);
+    double* a = q + n / 2;
+    double* b = q + n;
     const double delta = kHalfTurn / static_cast<double>(2LL * n);
     double phi = 0.0;  // accumulated, never i * delta
     for (long i = 0; i < n / 2; ++i) {
         const double c = std::cos(phi), s = std::sin(phi);
-        r.a[i] = (c - s) * kHalfRoot2;
-        r.b[i] = (s + c) * kHalfRoot2;
+        a[i] = (c - s) * kHalfRoot2;
+        b[i] = (s + c) * kHalfRoot2;
         phi += delta;
     }
 }
@@ -43,133 +44,198 @@ void build_rotations(double* q, int n) {
 // folded into the reordering and rotation passes (Sine = true) instead of passes of their
 // own. Every value is computed by the same operations either way.
 
-using simd::v4d;
+using simd::vec;
 
 // Position of value i in a reversed array of n, or i itself.
 template <bool Reversed>
-TRIG_INLINE long at(long i, long n) {
+CASCADE_INLINE long at(long i, long n) {
     return Reversed ? n - 1 - i : i;
 }
 
-template <bool Negate>
-TRIG_INLINE double sign(double v) {
-    return Negate ? -v : v;
-}
-template <bool Negate>
-TRIG_INLINE v4d sign(const v4d& v) {
+template <bool Negate, class T>
+CASCADE_INLINE T sign(const T& v) {
     return Negate ? -v : v;
 }
 
 // y[i] = x[2i] and y[h + i] = x[n - 1 - 2i] (the odd samples negated for the sine
 // transform): evens ascending into the first half, odds descending into the second.
-template <bool Sine>
-TRIG_INLINE void interleave_to_halves(const double* x, double* y, long n) {
+template <bool Sine, int W>
+CASCADE_INLINE void interleave_to_halves(const double* x, double* y, long n) {
     const long h = n / 2;
-    if (n < 16) {
+    if (n < 4 * W) {
         for (long i = 0; i < h; ++i) {
             y[i] = x[2 * i];
             y[h + i] = sign<Sine>(x[n - 1 - 2 * i]);
         }
         return;
     }
-    for (long t = 0; 8 * t < n; ++t) {  // x[8t .. 8t+7]
-        const v4d lo = simd::load(x + 8 * t), hi = simd::load(x + 8 * t + 4);
-        simd::store(y + 4 * t, simd::even_lanes(lo, hi));
-        const v4d odd = sign<Sine>(simd::odd_lanes(lo, hi));
-        simd::store(y + n - 4 - 4 * t, simd::reversed(odd));
+    for (long t = 0; 2 * W * t < n; ++t) {  // x[2Wt .. 2Wt + 2W-1]
+        const vec<W> lo = simd::load<W>(x + 2 * W * t), hi = simd::load<W>(x + 2 * W * t + W);
+        simd::store<W>(y + W * t, ::simd::even_lanes<W>(lo, hi));
+        const vec<W> odd = sign<Sine>(::simd::odd_lanes<W>(lo, hi));
+        simd::store<W>(y + n - W - W * t, simd::reversed<W>(odd));
     }
 }
 
 // The inverse reordering: x[2i] = y[i], x[n - 1 - 2i] = y[h + i] (negated for the sine).
-template <bool Sine>
-TRIG_INLINE void halves_to_interleave(const double* y, double* x, long n) {
+template <bool Sine, int W>
+CASCADE_INLINE void halves_to_interleave(const double* y, double* x, long n) {
     const long h = n / 2;
-    if (n < 16) {
+    if (n < 4 * W) {
         for (long i = 0; i < h; ++i) {
             x[2 * i] = y[i];
             x[n - 1 - 2 * i] = sign<Sine>(y[h + i]);
         }
         return;
     }
-    for (long t = 0; 8 * t < n; ++t) {
-        const v4d even = simd::load(y + 4 * t);
-        const v4d odd = sign<Sine>(simd::reversed(simd::load(y + n - 4 - 4 * t)));
-        simd::store(x + 8 * t, simd::interleave_low(even, odd));
-        simd::store(x + 8 * t + 4, simd::interleave_high(even, odd));
+    for (long t = 0; 2 * W * t < n; ++t) {
+        const vec<W> even = simd::load<W>(y + W * t);
+        const vec<W> odd = sign<Sine>(simd::reversed<W>(simd::load<W>(y + n - W - W * t)));
+        simd::store<W>(x + 2 * W * t, ::simd::interleave_low<W>(even, odd));
+        simd::store<W>(x + 2 * W * t + W, ::simd::interleave_high<W>(even, odd));
     }
 }
 
 // The rotation of each pair (k, n - k), 0 < k < n/2, of `from` into `to`, reading `from`
 // reversed (In) or writing `to` reversed (Out); the rotation is its own inverse. k = 0
 // and k = n/2 are copied.
-template <bool In, bool Out>
-TRIG_INLINE void rotate_pairs(const double* from, double* to, long n, const Rotations& r) {
+template <bool In, bool Out, int W>
+CASCADE_INLINE void rotate_pairs(const double* from, double* to, long n, const Rotations& r) {
     const long h = n / 2;
     to[at<Out>(0, n)] = from[at<In>(0, n)];
     to[at<Out>(h, n)] = from[at<In>(h, n)];
     long k = 1;
-    for (; k < h && (k < 4 || h < 8); ++k) {
+    for (; k < h && (k < W || h < 2 * W); ++k) {
         const double lo = from[at<In>(k, n)], hi = from[at<In>(n - k, n)];
         to[at<Out>(k, n)] = r.a[k] * lo + r.b[k] * hi;
         to[at<Out>(n - k, n)] = r.b[k] * lo - r.a[k] * hi;
     }
-    for (; k < h; k += 4) {  // lanes k .. k+3, their partners n-k .. n-k-3
-        const v4d lo = In ? simd::reversed(simd::load(from + n - 4 - k)) : simd::load(from + k);
-        const v4d hi = In ? simd::load(from + k - 1) : simd::reversed(simd::load(from + n - k - 3));
-        const v4d a = simd::load(r.a + k), b = simd::load(r.b + k);
-        const v4d first = a * lo + b * hi, second = b * lo - a * hi;
+    for (; k < h; k += W) {  // lanes k .. k+W-1, their partners n-k .. n-k-W+1
+        const vec<W> lo = In ? simd::reversed<W>(simd::load<W>(from + n - W - k)) : simd::load<W>(from + k);
+        const vec<W> hi = In ? simd::load<W>(from + k - 1) : simd::reversed<W>(simd::load<W>(from + n - k - (W - 1)));
+        const vec<W> a = simd::load<W>(r.a + k), b = simd::load<W>(r.b + k);
+        const vec<W> first = a * lo + b * hi, second = b * lo - a * hi;
         if (Out) {
-            simd::store(to + n - 4 - k, simd::reversed(first));
-            simd::store(to + k - 1, second);
+            simd::store<W>(to + n - W - k, simd::reversed<W>(first));
+            simd::store<W>(to + k - 1, second);
         } else {
-            simd::store(to + k, first);
-            simd::store(to + n - k - 3, simd::reversed(second));
+            simd::store<W>(to + k, first);
+            simd::store<W>(to + n - k - (W - 1), simd::reversed<W>(second));
         }
     }
 }
 
-template <bool Sine>
-TRIG_INLINE void forward(double* x, double* y, int m, double* q) {
+// The transforms of `in` into `out` (which may be `in`) on a built table area q (n >= 2).
+template <bool Sine, int W>
+CASCADE_INLINE void forward(const double* in, double* out, double* y, int m, const double* q) {
     const long n = 1L << m;
-    if (n == 1) return;
-    build_rotations(q, static_cast<int>(n));
-    interleave_to_halves<Sine>(x, y, n);
-    hartley_with_room(y, m, q, x);  // x is read and not yet written
-    rotate_pairs<false, Sine>(y, x, n, rotations_in(q, n));
+    interleave_to_halves<Sine, W>(in, y, n);
+    hartley_with_tables(y, m, q, out);  // in is read and out not yet written
+    rotate_pairs<false, Sine, W>(y, out, n, rotations_in(q, n));
 }
 
-template <bool Sine>
-TRIG_INLINE void inverse(double* x, double* y, int m, double* q) {
+template <bool Sine, int W>
+CASCADE_INLINE void inverse(const double* in, double* out, double* y, int m, const double* q) {
     const long n = 1L << m;
-    build_rotations(q, static_cast<int>(n));
-    rotate_pairs<Sine, false>(x, y, n, rotations_in(q, n));
-    hartley_with_room(y, m, q, x);  // x is read and not yet written
-    halves_to_interleave<Sine>(y, x, n);
+    rotate_pairs<Sine, false, W>(in, y, n, rotations_in(q, n));
+    hartley_with_tables(y, m, q, out);  // in is read and out not yet written
+    halves_to_interleave<Sine, W>(y, out, n);
 }
 
-#if TRIG_HAVE_AVX2_PATH
-#define TRIG_DISPATCH(name, x, y, m, q) \
-    (simd::has_avx2() ? name##_avx2(x, y, m, q) : name##_baseline(x, y, m, q))
-#else
-#define TRIG_DISPATCH(name, x, y, m, q) name##_baseline(x, y, m, q)
-#endif
+template <int W>
+CASCADE_INLINE void dct_body(const double* in, double* out, double* y, int m, const double* q) {
+    forward<false, W>(in, out, y, m, q);
+}
+template <int W>
+CASCADE_INLINE void dst_body(const double* in, double* out, double* y, int m, const double* q) {
+    forward<true, W>(in, out, y, m, q);
+}
+template <int W>
+CASCADE_INLINE void idct_body(const double* in, double* out, double* y, int m, const double* q) {
+    inverse<false, W>(in, out, y, m, q);
+}
+template <int W>
+CASCADE_INLINE void idst_body(const double* in, double* out, double* y, int m, const double* q) {
+    inverse<true, W>(in, out, y, m, q);
+}
 
-void dct_baseline(double* x, double* y, int m, double* q) { forward<false>(x, y, m, q); }
-void dst_baseline(double* x, double* y, int m, double* q) { forward<true>(x, y, m, q); }
-void idct_baseline(double* x, double* y, int m, double* q) { inverse<false>(x, y, m, q); }
-void idst_baseline(double* x, double* y, int m, double* q) { inverse<true>(x, y, m, q); }
-#if TRIG_HAVE_AVX2_PATH
-TRIG_AVX2 void dct_avx2(double* x, double* y, int m, double* q) { forward<false>(x, y, m, q); }
-TRIG_AVX2 void dst_avx2(double* x, double* y, int m, double* q) { forward<true>(x, y, m, q); }
-TRIG_AVX2 void idct_avx2(double* x, double* y, int m, double* q) { inverse<false>(x, y, m, q); }
-TRIG_AVX2 void idst_avx2(double* x, double* y, int m, double* q) { inverse<true>(x, y, m, q); }
-#endif
+#define TRIG_KERNEL(NAME, BODY)                                                                          \
+    CASCADE_DISPATCH(void, NAME, BODY, (const double* in, double* out, double* y, int m, const double* q), \
+                     (in, out, y, m, q))
+TRIG_KERNEL(dct_on_path, dct_body)
+TRIG_KERNEL(dst_on_path, dst_body)
+TRIG_KERNEL(idct_on_path, idct_body)
+TRIG_KERNEL(idst_on_path, idst_body)
+
+// A caller's table area: the rotations unless its key says length n, the Hartley tables
+// (n >= 8) likewise; then the transform on it.
+void ensure_tables(double* q, int m) {
+    const int n = 1 << m;
+    if (!table_key_matches(q[0], n)) {
+        build_rotations(q, n);
+        if (n >= 8) build_hartley_tables(q, m);
+    }
+}
 
 }  // namespace
 
-void dct(double* x, double* y, int m, double* q) { TRIG_DISPATCH(dct, x, y, m, q); }
-void idct(double* x, double* y, int m, double* q) { TRIG_DISPATCH(idct, x, y, m, q); }
-void dst(double* x, double* y, int m, double* q) { TRIG_DISPATCH(dst, x, y, m, q); }
-void idst(double* x, double* y, int m, double* q) { TRIG_DISPATCH(idst, x, y, m, q); }
+DctTables build_dct_tables(int m, double* storage) {
+    const long size = dct_table_size(m);
+    for (long i = 0; i < size; ++i) storage[i] = 0.0;
+    const int n = 1 << m;
+    if (n >= 2) build_rotations(storage, n);
+    if (n >= 8) build_hartley_tables(storage, m);
+    return {m, storage};
+}
+
+void dct(double* x, double* y, int m, double* q) {
+    if (m == 0) return;
+    ensure_tables(q, m);
+    dct_on_path(x, x, y, m, q);
+}
+void idct(double* x, double* y, int m, double* q) {
+    if (m == 0) return;
+    ensure_tables(q, m);
+    idct_on_path(x, x, y, m, q);
+}
+void dst(double* x, double* y, int m, double* q) {
+    if (m == 0) return;
+    ensure_tables(q, m);
+    dst_on_path(x, x, y, m, q);
+}
+void idst(double* x, double* y, int m, double* q) {
+    if (m == 0) return;
+    ensure_tables(q, m);
+    idst_on_path(x, x, y, m, q);
+}
+
+void dct(double* x, double* y, int m, const DctTables& t) {
+    if (m > 0) dct_on_path(x, x, y, m, t.area);
+}
+void dct(const double* in, double* out, double* y, int m, const DctTables& t) {
+    if (m > 0) dct_on_path(in, out, y, m, t.area);
+    else out[0] = in[0];
+}
+void idct(double* x, double* y, int m, const DctTables& t) {
+    if (m > 0) idct_on_path(x, x, y, m, t.area);
+}
+void idct(const double* in, double* out, double* y, int m, const DctTables& t) {
+    if (m > 0) idct_on_path(in, out, y, m, t.area);
+    else out[0] = in[0];
+}
+void dst(double* x, double* y, int m, const DctTables& t) {
+    if (m > 0) dst_on_path(x, x, y, m, t.area);
+}
+void dst(const double* in, double* out, double* y, int m, const DctTables& t) {
+    if (m > 0) dst_on_path(in, out, y, m, t.area);
+    else out[0] = in[0];
+}
+void idst(double* x, double* y, int m, const DctTables& t) {
+    if (m > 0) idst_on_path(x, x, y, m, t.area);
+}
+void idst(const double* in, double* out, double* y, int m, const DctTables& t) {
+    if (m > 0) idst_on_path(in, out, y, m, t.area);
+    else out[0] = in[0];
+}
 
 }  // namespace trig

@@ -15,6 +15,8 @@
 // Results are fixed to the bit, including the deliberately inexact angle constants.
 #pragma once
 
+#include <memory>
+
 namespace trig {
 
 // Doubles of table area the four kernels need: 3n/2, and 1 for n = 1.
@@ -25,5 +27,33 @@ void dct(double* x, double* y, int m, double* q);
 void idct(double* x, double* y, int m, double* q);
 void dst(double* x, double* y, int m, double* q);
 void idst(double* x, double* y, int m, double* q);
+
+// A table area as the kernels above leave it once built for n = 2^m (key, Hartley
+// twiddles and rotations; for n <= 4 the rotations alone, the key left at 0): a pure
+// function of m. A view on storage owned elsewhere.
+struct DctTables {
+    int m = 0;
+    const double* area = nullptr;
+};
+
+// Builds the table area for n = 2^m into storage of dct_table_size(m) doubles.
+DctTables build_dct_tables(int m, double* storage);
+
+// The table area for n = 2^m kept from an earlier call of any thread, or built and kept now
+// (see kept_tables.h); null when it cannot be kept (too large for the cache, or no memory).
+std::shared_ptr<const DctTables> kept_dct_tables(int m);
+
+// The four transforms with a built table area, which they only read; y holds n doubles.
+void dct(double* x, double* y, int m, const DctTables& tables);
+void idct(double* x, double* y, int m, const DctTables& tables);
+void dst(double* x, double* y, int m, const DctTables& tables);
+void idst(double* x, double* y, int m, const DctTables& tables);
+
+// The same from `in` into `out`, which may be `in` (the same bits as copying `in` to `out`
+// and transforming there).
+void dct(const double* in, double* out, double* y, int m, const DctTables& tables);
+void idct(const double* in, double* out, double* y, int m, const DctTables& tables);
+void dst(const double* in, double* out, double* y, int m, const DctTables& tables);
+void idst(const double* in, double* out, double* y, int m, const DctTables& tables);
 
 }  // namespace trig

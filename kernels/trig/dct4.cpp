@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernels/trig/kept_tables.h"
 #include "kernels/trig/simd.h"
 
 namespace trig {
@@ -113,19 +114,29 @@ void realft(double* a, unsigned n, int /*isign*/) {
 //    its first two passes are written out below, down to the sign of every zero;
 //  - an odd bin of a sub-transform needs only odd bins of the two halves it is built
 //    from, so every later pass keeps just the odd bins (half the butterflies), stored
-//    compactly: bin 2c+1 of sub-transform g of size 2L at position g*L + c, four real
-//    parts then their four imaginary parts;
+//    compactly: bin 2c+1 of sub-transform g of size 2L at position g*L + c, in groups of
+//    eight positions, their eight real parts then their eight imaginary parts;
 //  - the unpacking runs only for the bins the result reads.
 // Every value kept is computed by the same operations, in the same order, as in four1
 // and realft, so the result has the same bits, signs of zero included.
+//
+// The order of work, for n >= 16, with P = min(16384, n/8) (at least 8) and R = 2n/P:
+//  0. the signal in bit-reversed order into the last quarter of the work area;
+//  1. blocks of P compact bins, one after the other while each is in the cache: the
+//     first passes (up to sub-transforms of 2P values) on each;
+//  2. the rest (passes H = 2P .. 2n, then the unpacking) on columns: the positions with the
+//     same remainder mod P are closed under those passes, so up to 128 remainders at a
+//     time are taken through all of them (R rows), and the unpacking, which pairs position
+//     k with 2n - 1 - k, runs on each column and its mirror column together. The last
+//     pass and the unpacking continue their recurrences from the states kept every eight
+//     twiddles, many segments side by side in the vector lanes.
+// Lengths below 16 run the full real FFT on the stack.
 namespace {
-
-using simd::v4d;
 
 // The two-term twiddle recurrence of four1 and realft.
 struct Recurrence {
     double wr, wi, wpr, wpi;
-    TRIG_INLINE void advance() {
+    CASCADE_INLINE void advance() {
         const double old = wr;
         wr = (wr * wpr - wi * wpi) + wr;
         wi = (wi * wpr + old * wpi) + wi;
@@ -147,393 +158,534 @@ Recurrence unpack_recurrence(long n) {
     return {1.0 + wpr, std::sin(theta), wpr, std::sin(theta)};
 }
 
-// A table of twiddles, real parts then imaginary parts.
-struct Table {
-    double* wr;
-    double* wi;
-};
+constexpr int kFastFrom = 16;   // shorter lengths take the full real FFT
+constexpr long kBlock = 16384;  // compact bins of a block of step 1 (256 KiB)
+constexpr long kColumn = 128;   // remainders of a column of step 2 (2 KiB of every row)
+constexpr long kSegment = 8;    // twiddles between two kept recurrence states
 
-// The work area, 8n doubles: the compact bins (2n complex values, four real parts then
-// their imaginary parts, so that both halves of a vector of bins share cache lines); the
-// odd twiddles of each pass H = 4 .. n (H doubles at pass_tables + H - 4); the odd
-// twiddles of the first half of the last pass; the unpacking's values at the even steps
-// of its first half. 4n + (2n - 4) + n + n doubles in all.
-struct Layout {
-    double* bins;
-    double* pass_tables;
-    Table last_first_half;
-    Table unpack_first_half;
-    long n;
-
-    Table pass(long H) const { return {pass_tables + (H - 4), pass_tables + (H - 4) + H / 2}; }
-    // Real and imaginary part of compact bin k.
-    double* re(long k) const { return bins + 8 * (k >> 2) + (k & 3); }
-    double* im(long k) const { return re(k) + 4; }
-    // Real parts of bins k .. k+3 (k a multiple of 4), their imaginary parts 4 further on.
-    double* four(long k) const { return bins + 2 * k; }
-};
-
-Layout layout_of(double* w, long n) {
-    double* last = w + 6 * n - 4;
-    double* unpack = w + 7 * n - 4;
-    return {w, w + 4 * n, {last, last + n / 2}, {unpack, unpack + n / 2}, n};
+// The defining steps on the stack, for n < 16.
+void short_transform(const double* x, double* y, int n) {
+    double w[8 * kFastFrom];
+    for (int i = 0; i < 8 * n; ++i) w[i] = 0.0;
+    for (int j = 0; j < n; ++j) w[2 * j + 1] = x[j];
+    realft(w, 8 * static_cast<unsigned>(n), 1);
+    const double s = std::sqrt(2.0 / n);
+    for (int k = 0; k < n; ++k) y[k] = s * w[4 * k + 2];
 }
-
-// The recurrences that the last pass continues on the fly.
-struct Tables {
-    Recurrence last;    // the last pass's, at step n
-    Recurrence unpack;  // the unpacking's, at i = n + 2
-};
-
-// Every table. The recurrences are serial, so four run side by side, one per vector lane,
-// for n steps: the last pass's first half (lane 0), the unpacking's first half (lane 1),
-// pass n (lane 2), and passes 4 .. n/2 one after another (lane 3, n - 4 steps). Lane by
-// lane the arithmetic is the recurrence's own. n >= 2.
-TRIG_INLINE Tables fill_tables(const Layout& at) {
-    const long n = at.n;
-    const Recurrence start[4] = {pass_recurrence(2 * n), unpack_recurrence(n), pass_recurrence(n >= 4 ? n : 4),
-                                 pass_recurrence(4)};
-    v4d wr, wi, wpr, wpi;
-    for (int l = 0; l < 4; ++l) {
-        wr[l] = start[l].wr;
-        wi[l] = start[l].wi;
-        wpr[l] = start[l].wpr;
-        wpi[l] = start[l].wpi;
-    }
-    const auto advance = [&] {
-        const v4d old = wr;
-        wr = (wr * wpr - wi * wpi) + wr;
-        wi = (wi * wpr + old * wpi) + wi;
-    };
-    long H = 4, entry = 0;  // lane 3's pass, and its next entry
-    for (long e = 0; e < n / 2; ++e) {
-        at.unpack_first_half.wr[e] = wr[1];  // even steps
-        at.unpack_first_half.wi[e] = wi[1];
-        advance();
-        at.last_first_half.wr[e] = wr[0];  // odd steps
-        at.last_first_half.wi[e] = wi[0];
-        if (n >= 4) {
-            const Table widest = at.pass(n);
-            widest.wr[e] = wr[2];
-            widest.wi[e] = wi[2];
-        }
-        if (2 * H <= n) {
-            const Table t = at.pass(H);
-            t.wr[entry] = wr[3];
-            t.wi[entry] = wi[3];
-        }
-        advance();
-        if (2 * H <= n && ++entry == H / 2) {
-            H *= 2;
-            entry = 0;
-            const Recurrence next = pass_recurrence(H);
-            wr[3] = next.wr;
-            wi[3] = next.wi;
-            wpr[3] = next.wpr;
-            wpi[3] = next.wpi;
-        }
-    }
-    return {{wr[0], wi[0], wpr[0], wpi[0]}, {wr[1], wi[1], wpr[1], wpi[1]}};
-}
-
-// The m-bit reversal of every t < 2^m, walked in order; half = 2^(m-1).
-inline unsigned next_reversed(unsigned j, unsigned half) {
-    unsigned b = half;
-    while (b >= 1 && j >= b) {
-        j -= b;
-        b /= 2;
-    }
-    return j + b;
-}
-
-// Bins 1 and 3 of the size-4 sub-transform t, which holds X = x[rev(t)]: X comes out of
-// the first pass as X - 0 and of the second as (X - 0) + 0 and (X - 0) - 0; the real
-// parts are +0.
-TRIG_INLINE double bin1(double X) { return (X - 0.0) + 0.0; }
-TRIG_INLINE double bin3(double X) { return (X - 0.0) - 0.0; }
-
-// For n = 2: the bins as they are (the next pass is the last).
-TRIG_INLINE void load_bins(const double* x, const Layout& at) {
-    const double X[2] = {x[0], x[1]};  // rev over one bit is the identity
-    for (int t = 0; t < 2; ++t) {
-        *at.re(2 * t) = 0.0;
-        *at.re(2 * t + 1) = 0.0;
-        *at.im(2 * t) = bin1(X[t]);
-        *at.im(2 * t + 1) = bin3(X[t]);
-    }
-}
-
-// The pass H = 4 on the bins of sub-transforms t .. t+3 as they come out of the gather:
-// group (t, t+1) pairs bin 1 of t with bin 1 of t+1 (twiddle 1) and bin 3 with bin 3
-// (twiddle 3), lanes (t's bin 1, t's bin 3, t+2's bin 1, t+2's bin 3), with the real parts
-// +0 entering the arithmetic as they are.
-TRIG_INLINE void load_and_first_pass(const double* X, long t, const Layout& at, const v4d& wr, const v4d& wi) {
-    const v4d zero = {0.0, 0.0, 0.0, 0.0};
-    const v4d eim = {bin1(X[0]), bin3(X[0]), bin1(X[2]), bin3(X[2])};
-    const v4d oim = {bin1(X[1]), bin3(X[1]), bin1(X[3]), bin3(X[3])};
-    const v4d tempr = wr * zero - wi * oim;
-    const v4d tempi = wr * oim + wi * zero;
-    const v4d ere = zero + tempr, ore = zero - tempr;
-    const v4d eim2 = eim + tempi, oim2 = eim - tempi;
-    double* first = at.four(2 * t);
-    double* second = at.four(2 * t + 4);
-    simd::store(first, TRIG_SHUFFLE(ere, ore, 0, 1, 4, 5));
-    simd::store(second, TRIG_SHUFFLE(ere, ore, 2, 3, 6, 7));
-    simd::store(first + 4, TRIG_SHUFFLE(eim2, oim2, 0, 1, 4, 5));
-    simd::store(second + 4, TRIG_SHUFFLE(eim2, oim2, 2, 3, 6, 7));
-}
-
-// The gather in bit-reversed order fused with the pass H = 4, for n >= 4. Past 2^11
-// values the gather runs in tiles of 16 x 16 so that both the reads and the writes stay
-// within a few cache lines at a time: t = (hi, mid, lo) with 4-bit hi and lo reads x at
-// (rev lo, rev mid, rev hi).
-TRIG_INLINE void load_with_first_pass(const double* x, const Layout& at) {
-    const long n = at.n;
-    const Table t4 = at.pass(4);
-    const v4d wr = {t4.wr[0], t4.wr[1], t4.wr[0], t4.wr[1]};
-    const v4d wi = {t4.wi[0], t4.wi[1], t4.wi[0], t4.wi[1]};
-    if (n < 4096) {
-        unsigned v = 0;
-        for (long t = 0; t < n; t += 4) {
-            double X[4];
-            for (int i = 0; i < 4; ++i) {
-                X[i] = x[v];
-                v = next_reversed(v, static_cast<unsigned>(n) / 2);
-            }
-            load_and_first_pass(X, t, at, wr, wi);
-        }
-        return;
-    }
-    static const unsigned char kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-    const long row = n >> 4;  // stride of hi in t, and of rev(lo) in x
-    const long mids = n >> 8;
-    unsigned rmid = 0;  // reversal of mid over m - 8 bits
-    for (long mid = 0; mid < mids; ++mid) {
-        for (long hi = 0; hi < 16; ++hi) {
-            const double* src = x + 16L * rmid + kRev4[hi];
-            const long t0 = hi * row + 16 * mid;
-            for (long lo = 0; lo < 16; lo += 4) {
-                const double X[4] = {src[kRev4[lo] * row], src[kRev4[lo + 1] * row], src[kRev4[lo + 2] * row],
-                                     src[kRev4[lo + 3] * row]};
-                load_and_first_pass(X, t0 + lo, at, wr, wi);
-            }
-        }
-        rmid = next_reversed(rmid, static_cast<unsigned>(mids) / 2);
-    }
-}
-
-// Four bins, real and imaginary parts apart.
-struct Bins4 {
-    v4d re, im;
-};
-
-TRIG_INLINE Bins4 load4(const Layout& at, long k) {
-    const double* p = at.four(k);
-    return {simd::load(p), simd::load(p + 4)};
-}
-
-TRIG_INLINE void store4(const Layout& at, long k, const Bins4& b) {
-    double* p = at.four(k);
-    simd::store(p, b.re);
-    simd::store(p + 4, b.im);
-}
-
-// Four butterflies of four1: (E, O) <- (E + wO, E - wO) with
-// wO = (wr O.re - wi O.im, wr O.im + wi O.re).
-TRIG_INLINE void butterfly4(Bins4& e, Bins4& o, const v4d& wr, const v4d& wi) {
-    const v4d tempr = wr * o.re - wi * o.im;
-    const v4d tempi = wr * o.im + wi * o.re;
-    o = {e.re - tempr, e.im - tempi};
-    e = {e.re + tempr, e.im + tempi};
-}
-
-// The same on the bins at compact positions e .. e+3 and o .. o+3 (multiples of 4).
-TRIG_INLINE void butterfly4(const Layout& at, long e, long o, const v4d& wr, const v4d& wi) {
-    Bins4 E = load4(at, e), O = load4(at, o);
-    butterfly4(E, O, wr, wi);
-    store4(at, o, O);
-    store4(at, e, E);
-}
-
-TRIG_INLINE void butterfly4(const Layout& at, long e, long o, const Table& t, long c) {
-    butterfly4(at, e, o, simd::load(t.wr + c), simd::load(t.wi + c));
-}
-
-// The pass building sub-transforms of 2H from pairs of H (H >= 8) on the compact bins
-// [first, first + count): in each group of H the lower half meets the upper half.
-TRIG_INLINE void odd_bin_pass(const Layout& at, long first, long count, long H) {
-    const Table t = at.pass(H);
-    for (long g = first; g < first + count; g += H)
-        for (long c = 0; c < H / 2; c += 4) butterfly4(at, g + c, g + H / 2 + c, t, c);
-}
-
-// Passes H and 2H together over groups of 2H: positions c, c + H/2, c + H, c + 3H/2 are
-// closed under both, so their bins stay in registers in between.
-TRIG_INLINE void odd_bin_pass_pair(const Layout& at, long first, long count, long H) {
-    const Table t1 = at.pass(H), t2 = at.pass(2 * H);
-    for (long g = first; g < first + count; g += 2 * H) {
-        for (long c = 0; c < H / 2; c += 4) {
-            const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
-            Bins4 a = load4(at, p0), b = load4(at, p1), d = load4(at, p2), e = load4(at, p3);
-            const v4d wr1 = simd::load(t1.wr + c), wi1 = simd::load(t1.wi + c);
-            butterfly4(a, b, wr1, wi1);
-            butterfly4(d, e, wr1, wi1);
-            butterfly4(a, d, simd::load(t2.wr + c), simd::load(t2.wi + c));
-            butterfly4(b, e, simd::load(t2.wr + c + H / 2), simd::load(t2.wi + c + H / 2));
-            store4(at, p0, a);
-            store4(at, p1, b);
-            store4(at, p2, d);
-            store4(at, p3, e);
-        }
-    }
-}
-
-// Passes from H = from up to H = to (powers of two), two at a time while two remain.
-TRIG_INLINE void odd_bin_passes(const Layout& at, long first, long count, long from, long to) {
-    long H = from;
-    for (; 2 * H <= to; H *= 4) odd_bin_pass_pair(at, first, count, H);
-    if (H <= to) odd_bin_pass(at, first, count, H);
-}
-
-// The passes H = 8 .. n: those within a block of compact values block by block while it
-// stays in the cache, then the wide ones over everything.
-TRIG_INLINE void inner_passes(const Layout& at) {
-    const long n = at.n, count = 2 * n;
-    if (n < 8) return;
-    const long block = n < 16384 ? n : 16384;
-    for (long b = 0; b < count; b += block) odd_bin_passes(at, b, block, 8, block);
-    if (block < n) odd_bin_passes(at, 0, count, 2 * block, n);
-}
-
-// The unpacking of realft at step i = 2k + 2, which gives the real part of bin 2k + 1 of
-// the 8n-point transform from it (compact k) and its mirror bin (compact 2n - 1 - k).
-TRIG_INLINE double unpacked(const Layout& at, long k, double wr, double wi) {
-    const long mirror = 2 * at.n - 1 - k;
-    const double c1 = 0.5, c2 = -0.5;
-    const double h1r = c1 * (*at.re(k) + *at.re(mirror));
-    const double h2r = -c2 * (*at.im(k) + *at.im(mirror));
-    const double h2i = c2 * (*at.re(k) - *at.re(mirror));
-    return (wr * h2r + h1r) - wi * h2i;
-}
-
-// One butterfly of four1 at compact positions e and o.
-TRIG_INLINE void butterfly1(const Layout& at, long e, long o, double wr, double wi) {
-    const double ore = *at.re(o), oim = *at.im(o), ere = *at.re(e), eim = *at.im(e);
-    const double tempr = wr * ore - wi * oim;
-    const double tempi = wr * oim + wi * ore;
-    *at.re(o) = ere - tempr;
-    *at.im(o) = eim - tempi;
-    *at.re(e) = ere + tempr;
-    *at.im(e) = eim + tempi;
-}
-
-// The unpacking for four results at once: lo and hi are the bins (re, im) it combines.
-TRIG_INLINE v4d unpacked4(const v4d& lo_re, const v4d& lo_im, const v4d& hi_re, const v4d& hi_im, const v4d& wr,
-                          const v4d& wi) {
-    const double c1 = 0.5, c2 = -0.5;
-    const v4d h1r = c1 * (lo_re + hi_re);
-    const v4d h2r = -c2 * (lo_im + hi_im);
-    const v4d h2i = c2 * (lo_re - hi_re);
-    return (wr * h2r + h1r) - wi * h2i;
-}
-
-// The last pass (butterfly b pairs compact b and n + b, twiddle 2b + 1) together with
-// the unpacking: result k needs compact k, from butterfly k, and compact 2n - 1 - k, from
-// butterfly n - 1 - k. So once butterfly b >= n/2 is done, results b and n - 1 - b are
-// ready. The first half of the butterflies and the results below n/2 take their twiddles
-// from the tables; the rest continue the two recurrences, side by side.
-TRIG_INLINE void last_pass_and_unpack(const Layout& at, Tables r, double scale, double* y) {
-    const long n = at.n;
-    if (n < 8) {
-        for (long b = 0; b < n / 2; ++b)
-            butterfly1(at, b, n + b, at.last_first_half.wr[b], at.last_first_half.wi[b]);
-        for (long b = n / 2; b < n; ++b) {
-            r.last.advance();  // step 2b to 2b + 1
-            butterfly1(at, b, n + b, r.last.wr, r.last.wi);
-            r.last.advance();
-            const long k = n - 1 - b;
-            y[b] = scale * unpacked(at, b, r.unpack.wr, r.unpack.wi);
-            y[k] = scale * unpacked(at, k, at.unpack_first_half.wr[k], at.unpack_first_half.wi[k]);
-            r.unpack.advance();  // the odd step between, whose bins nobody reads
-            r.unpack.advance();
-        }
-        return;
-    }
-    for (long b = 0; b < n / 2; b += 4) butterfly4(at, b, n + b, at.last_first_half, b);
-    for (long b = n / 2; b < n; b += 4) {
-        v4d lwr, lwi, uwr, uwi;  // twiddles of butterflies b .. b+3, of results b .. b+3
-        for (int j = 0; j < 4; ++j) {
-            r.last.advance();
-            lwr[j] = r.last.wr;
-            lwi[j] = r.last.wi;
-            r.last.advance();
-            uwr[j] = r.unpack.wr;
-            uwi[j] = r.unpack.wi;
-            r.unpack.advance();
-            r.unpack.advance();
-        }
-        butterfly4(at, b, n + b, lwr, lwi);
-        // Results b .. b+3: bins b .. b+3 and, descending, 2n-1-b .. 2n-4-b.
-        const double* lo = at.four(b);
-        const double* hi = at.four(2 * n - 4 - b);
-        simd::store(y + b, scale * unpacked4(simd::load(lo), simd::load(lo + 4), simd::reversed(simd::load(hi)),
-                                             simd::reversed(simd::load(hi + 4)), uwr, uwi));
-        // Results n-1-b .. n-4-b: bins n-1-b .. n-4-b and n+b .. n+b+3, tabled twiddles.
-        const double* klo = at.four(n - 4 - b);
-        const double* khi = at.four(n + b);
-        const v4d kwr = simd::reversed(simd::load(at.unpack_first_half.wr + n - 4 - b));
-        const v4d kwi = simd::reversed(simd::load(at.unpack_first_half.wi + n - 4 - b));
-        const v4d low = scale * unpacked4(simd::reversed(simd::load(klo)), simd::reversed(simd::load(klo + 4)),
-                                          simd::load(khi), simd::load(khi + 4), kwr, kwi);
-        simd::store(y + n - 4 - b, simd::reversed(low));
-    }
-}
-
-// Each phase is compiled once per instruction set and kept out of line: one function
-// holding them all gets worse code (registers spilled across phases).
-#define TRIG_PHASES(isa, attribute)                                                                \
-    attribute __attribute__((noinline)) Tables fill_tables_##isa(const Layout& at) {               \
-        return fill_tables(at);                                                                    \
-    }                                                                                              \
-    attribute __attribute__((noinline)) void load_##isa(const double* x, const Layout& at) {       \
-        if (at.n >= 4) {                                                                           \
-            load_with_first_pass(x, at);                                                           \
-        } else {                                                                                   \
-            load_bins(x, at);                                                                      \
-        }                                                                                          \
-    }                                                                                              \
-    attribute __attribute__((noinline)) void inner_passes_##isa(const Layout& at) { inner_passes(at); } \
-    attribute __attribute__((noinline)) void last_pass_##isa(const Layout& at, Tables r, double* y) {  \
-        last_pass_and_unpack(at, r, std::sqrt(2.0 / static_cast<double>(at.n)), y);               \
-    }                                                                                              \
-    void transform_##isa(const double* x, double* y, double* w, long n) {                          \
-        const Layout at = layout_of(w, n);                                                         \
-        const Tables r = fill_tables_##isa(at);                                                    \
-        load_##isa(x, at);                                                                         \
-        inner_passes_##isa(at);                                                                    \
-        last_pass_##isa(at, r, y);                                                                 \
-    }
-
-TRIG_PHASES(baseline, )
-#if TRIG_HAVE_AVX2_PATH
-TRIG_PHASES(avx2, TRIG_AVX2)
-#endif
 
 }  // namespace
 
-void CosineTransform4(const double* x, double* y, double* w, int n) {
-    if (n == 1) {  // the four-point transform is all there is: bins 1 and 3 only
-        const double c1 = 0.5, c2 = -0.5;
-        const double h1r = c1 * (0.0 + 0.0), h2r = -c2 * (bin1(x[0]) + bin3(x[0])), h2i = c2 * (0.0 - 0.0);
-        const Recurrence r = unpack_recurrence(1);
-        y[0] = std::sqrt(2.0 / n) * ((r.wr * h2r + h1r) - r.wi * h2i);
-        (void)w;
-        return;
+long dct4_table_size(int n) { return n >= kFastFrom ? 2L * n - 4 + n / 2 : 0; }
+
+Dct4Tables build_dct4_tables(int n, double* storage) {
+    Dct4Tables t;
+    t.n = n;
+    if (n < kFastFrom) return t;
+    double* passes = storage;
+    double* last = passes + 2L * n - 4;
+    double* unpack = last + n / 4;
+    const long segments = n / kSegment;
+    // Three chains side by side: the last pass's and the unpacking's, whose states are kept
+    // every eighth twiddle, and the passes' one after another, whose odd steps are kept.
+    Recurrence a = pass_recurrence(2L * n), b = unpack_recurrence(n), c = pass_recurrence(4);
+    long H = 4, steps_of_c = 0;
+    for (long step = 0; step < 2L * n; ++step) {
+        if (step % (2 * kSegment) == 0) {
+            const long s = step / (2 * kSegment);
+            last[s] = a.wr;
+            last[segments + s] = a.wi;
+            unpack[s] = b.wr;
+            unpack[segments + s] = b.wi;
+        }
+        a.advance();
+        b.advance();
+        if (H <= n) {
+            c.advance();
+            ++steps_of_c;
+            if (steps_of_c % 2 == 1) {
+                double* wr = passes + (H - 4);
+                wr[steps_of_c / 2] = c.wr;
+                wr[H / 2 + steps_of_c / 2] = c.wi;
+            }
+            if (steps_of_c == H) {
+                H *= 2;
+                steps_of_c = 0;
+                c = pass_recurrence(H);
+            }
+        }
     }
-#if TRIG_HAVE_AVX2_PATH
-    if (simd::has_avx2()) return transform_avx2(x, y, w, n);
-#endif
-    transform_baseline(x, y, w, n);
+    t.passes = passes;
+    t.last = last;
+    t.unpack = unpack;
+    t.last_step[0] = a.wpr;
+    t.last_step[1] = a.wpi;
+    t.unpack_step[0] = b.wpr;
+    t.unpack_step[1] = b.wpi;
+    return t;
+}
+
+namespace {
+
+using simd::vec;
+
+// Eight compact bins: their real parts, then their imaginary parts, W lanes a vector.
+template <int W>
+struct Group {
+    static constexpr int kVectors = 8 / W;
+    vec<W> re[kVectors], im[kVectors];
+};
+
+template <int W>
+CASCADE_INLINE Group<W> load_group(const double* p) {
+    Group<W> g;
+    #pragma GCC unroll 16
+    for (int v = 0; v < Group<W>::kVectors; ++v) {
+        g.re[v] = simd::load<W>(p + W * v);
+        g.im[v] = simd::load<W>(p + 8 + W * v);
+    }
+    return g;
+}
+
+template <int W>
+CASCADE_INLINE void store_group(double* p, const Group<W>& g) {
+    #pragma GCC unroll 16
+    for (int v = 0; v < Group<W>::kVectors; ++v) {
+        simd::store<W>(p + W * v, g.re[v]);
+        simd::store<W>(p + 8 + W * v, g.im[v]);
+    }
+}
+
+// Twiddles c .. c+7 of a table (real parts at wr, imaginary parts at wi).
+template <int W>
+CASCADE_INLINE Group<W> load_twiddles(const double* wr, const double* wi) {
+    Group<W> g;
+    #pragma GCC unroll 16
+    for (int v = 0; v < Group<W>::kVectors; ++v) {
+        g.re[v] = simd::load<W>(wr + W * v);
+        g.im[v] = simd::load<W>(wi + W * v);
+    }
+    return g;
+}
+
+// Lanes in the opposite order.
+template <int W>
+CASCADE_INLINE Group<W> reversed(const Group<W>& g) {
+    Group<W> r;
+    constexpr int V = Group<W>::kVectors;
+    for (int v = 0; v < V; ++v) {
+        r.re[v] = simd::reversed<W>(g.re[V - 1 - v]);
+        r.im[v] = simd::reversed<W>(g.im[V - 1 - v]);
+    }
+    return r;
+}
+
+// Butterflies of four1 on eight bins at once: (E, O) <- (E + wO, E - wO) with
+// wO = (wr O.re - wi O.im, wr O.im + wi O.re).
+template <int W>
+CASCADE_INLINE void butterfly(Group<W>& e, Group<W>& o, const Group<W>& w) {
+    #pragma GCC unroll 16
+    for (int v = 0; v < Group<W>::kVectors; ++v) {
+        const vec<W> tempr = w.re[v] * o.re[v] - w.im[v] * o.im[v];
+        const vec<W> tempi = w.re[v] * o.im[v] + w.im[v] * o.re[v];
+        o.re[v] = e.re[v] - tempr;
+        o.im[v] = e.im[v] - tempi;
+        e.re[v] = e.re[v] + tempr;
+        e.im[v] = e.im[v] + tempi;
+    }
+}
+
+// Where the groups and the twiddles are.
+struct Layout {
+    double* bins;  // 4n doubles; group of compact position k (a multiple of 8) at bins + 2k
+    const double* passes;
+    long n;
+
+    double* group(long k) const { return bins + 2 * k; }
+    // Twiddles c .. c+7 of pass H.
+    template <int W>
+    CASCADE_INLINE Group<W> twiddles(long H, long c) const {
+        const double* wr = passes + (H - 4);
+        return load_twiddles<W>(wr + c, wr + H / 2 + c);
+    }
+};
+
+// ---- step 1: blocks ------------------------------------------------------------------
+
+// Bins 1 and 3 of the size-4 sub-transform that holds X: X comes out of the first pass as
+// X - 0 and of the second as (X - 0) + 0 and (X - 0) - 0; the real parts are +0.
+template <class T>
+CASCADE_INLINE T bin1(const T& X) {
+    return (X - 0.0) + 0.0;
+}
+template <class T>
+CASCADE_INLINE T bin3(const T& X) {
+    return (X - 0.0) - 0.0;
+}
+
+// The passes H = 4 and H = 8 for W groups g .. g+W-1, whose size-4 sub-transforms hold
+// xr[4g .. 4g + 4W): group g holds sub-transforms of 16 values built from xr[4g .. 4g+3].
+template <int W>
+CASCADE_INLINE void first_two_passes(const double* xr, double* group, const Layout& at) {
+    // X[i], lane l: xr[4 (g + l) + i].
+    const vec<W> A = simd::load<W>(xr), B = simd::load<W>(xr + W), C = simd::load<W>(xr + 2 * W),
+                 D = simd::load<W>(xr + 3 * W);
+    const vec<W> eab = ::simd::even_lanes<W>(A, B), oab = ::simd::odd_lanes<W>(A, B);
+    const vec<W> ecd = ::simd::even_lanes<W>(C, D), ocd = ::simd::odd_lanes<W>(C, D);
+    const vec<W> X[4] = {::simd::even_lanes<W>(eab, ecd), ::simd::even_lanes<W>(oab, ocd),
+                         ::simd::odd_lanes<W>(eab, ecd), ::simd::odd_lanes<W>(oab, ocd)};
+    const double* t4 = at.passes;      // H = 4: two twiddles
+    const double* t8 = at.passes + 4;  // H = 8: four twiddles
+    const vec<W> zero = simd::splat<W>(0.0);
+    // Position p of the group, lanes across groups: after pass 4, sub-transform p / 4 of 8
+    // values (from X[2 (p/4)] and X[2 (p/4) + 1]), its odd bin 2 (p % 4) + 1.
+    vec<W> re[8], im[8];
+    #pragma GCC unroll 16
+    for (int u = 0; u < 2; ++u) {
+        const vec<W>& E = X[2 * u];
+        const vec<W>& O = X[2 * u + 1];
+        #pragma GCC unroll 16
+        for (int c = 0; c < 2; ++c) {
+            const vec<W> eim = c == 0 ? bin1(E) : bin3(E);
+            const vec<W> oim = c == 0 ? bin1(O) : bin3(O);
+            const vec<W> wr = simd::splat<W>(t4[c]), wi = simd::splat<W>(t4[2 + c]);
+            const vec<W> tempr = wr * zero - wi * oim;
+            const vec<W> tempi = wr * oim + wi * zero;
+            re[4 * u + c] = zero + tempr;
+            im[4 * u + c] = eim + tempi;
+            re[4 * u + c + 2] = zero - tempr;
+            im[4 * u + c + 2] = eim - tempi;
+        }
+    }
+    #pragma GCC unroll 16
+    for (int c = 0; c < 4; ++c) {
+        const vec<W> wr = simd::splat<W>(t8[c]), wi = simd::splat<W>(t8[4 + c]);
+        const vec<W> ore = re[c + 4], oim = im[c + 4];
+        const vec<W> tempr = wr * ore - wi * oim;
+        const vec<W> tempi = wr * oim + wi * ore;
+        re[c + 4] = re[c] - tempr;
+        im[c + 4] = im[c] - tempi;
+        re[c] = re[c] + tempr;
+        im[c] = im[c] + tempi;
+    }
+    // To the group layout: W positions of W groups at a time.
+    #pragma GCC unroll 16
+    for (int p = 0; p < 8; p += W) {
+        vec<W> r[W], i[W];
+        simd::transpose<W>(re + p, r);
+        simd::transpose<W>(im + p, i);
+        #pragma GCC unroll 16
+        for (int l = 0; l < W; ++l) {
+            simd::store<W>(group + 16 * l + p, r[l]);
+            simd::store<W>(group + 16 * l + 8 + p, i[l]);
+        }
+    }
+}
+
+// The pass H (H >= 16) on the compact positions [first, first + count), count a multiple
+// of 2H: in each group of H positions the lower half meets the upper half.
+template <int W>
+CASCADE_INLINE void pass_on_range(const Layout& at, long first, long count, long H) {
+    for (long g = first; g < first + count; g += H) {
+        for (long c = 0; c < H / 2; c += 8) {
+            Group<W> e = load_group<W>(at.group(g + c)), o = load_group<W>(at.group(g + c + H / 2));
+            butterfly(e, o, at.twiddles<W>(H, c));
+            store_group<W>(at.group(g + c), e);
+            store_group<W>(at.group(g + c + H / 2), o);
+        }
+    }
+}
+
+// Passes H and 2H together: positions c, c + H/2, c + H, c + 3H/2 are closed under both.
+template <int W>
+CASCADE_INLINE void pass_pair_on_range(const Layout& at, long first, long count, long H) {
+    for (long g = first; g < first + count; g += 2 * H) {
+        for (long c = 0; c < H / 2; c += 8) {
+            const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
+            Group<W> a = load_group<W>(at.group(p0)), b = load_group<W>(at.group(p1));
+            Group<W> d = load_group<W>(at.group(p2)), e = load_group<W>(at.group(p3));
+            const Group<W> w1 = at.twiddles<W>(H, c);
+            butterfly(a, b, w1);
+            butterfly(d, e, w1);
+            butterfly(a, d, at.twiddles<W>(2 * H, c));
+            butterfly(b, e, at.twiddles<W>(2 * H, c + H / 2));
+            store_group<W>(at.group(p0), a);
+            store_group<W>(at.group(p1), b);
+            store_group<W>(at.group(p2), d);
+            store_group<W>(at.group(p3), e);
+        }
+    }
+}
+
+// The first two passes on `count` groups from group g on, W at a time while W remain.
+template <int W>
+CASCADE_INLINE void first_two_passes_on(const double* xr, const Layout& at, long g, long count) {
+    long done = 0;
+    for (; done + W <= count; done += W) first_two_passes<W>(xr + 4 * (g + done), at.group(8 * (g + done)), at);
+    if constexpr (W > 2) {
+        if (done < count) first_two_passes_on<W / 2>(xr, at, g + done, count - done);
+    }
+}
+
+// Step 1 on every block: passes 4 .. P. (Blocks of fewer than W groups, short lengths
+// only, take their first two passes all at once beforehand.)
+template <int W>
+CASCADE_INLINE void blocks(const Layout& at, const double* xr, long P) {
+    const long n = at.n;
+    const bool whole_first = P / 8 < W;
+    if (whole_first) first_two_passes_on<W>(xr, at, 0, n / 4);
+    for (long first = 0; first < 2 * n; first += P) {
+        // P compact positions are P/8 groups, from xr[first/2 .. first/2 + P/2).
+        if (!whole_first) first_two_passes_on<W>(xr, at, first / 8, P / 8);
+        long H = 16;
+        for (; 2 * H <= P; H *= 4) pass_pair_on_range<W>(at, first, P, H);
+        if (H <= P) pass_on_range<W>(at, first, P, H);
+    }
+}
+
+// ---- step 2: columns ------------------------------------------------------------------
+
+// The eight twiddles of V*W segments of a kept recurrence, lanes across segments, V chains
+// side by side: from the state kept before twiddle 8s, the twiddle of step 2i + Odd relative
+// to it, i < 8 (the last pass uses the odd steps, the unpacking the even ones).
+template <int W, int Odd, int V>
+CASCADE_INLINE void continue_recurrences(const double* kept, long segments, const double* step, const long* s,
+                                         Group<W>* out) {
+    vec<W> wr[V], wi[V];
+    #pragma GCC unroll 16
+    for (int u = 0; u < V; ++u) {
+        wr[u] = simd::gather<W>(kept, s + W * u);
+        wi[u] = simd::gather<W>(kept + segments, s + W * u);
+    }
+    const double wpr = step[0], wpi = step[1];
+    vec<W> tr[V][8], ti[V][8];
+    const auto advance = [&] {
+        #pragma GCC unroll 16
+        for (int u = 0; u < V; ++u) {
+            const vec<W> old = wr[u];
+            wr[u] = (wr[u] * wpr - wi[u] * wpi) + wr[u];
+            wi[u] = (wi[u] * wpr + old * wpi) + wi[u];
+        }
+    };
+    #pragma GCC unroll 16
+    for (int i = 0; i < 8; ++i) {
+        if (Odd) advance();
+        #pragma GCC unroll 16
+        for (int u = 0; u < V; ++u) {
+            tr[u][i] = wr[u];
+            ti[u][i] = wi[u];
+        }
+        if (i < 7) {
+            advance();
+            if (!Odd) advance();
+        }
+    }
+    #pragma GCC unroll 16
+    for (int u = 0; u < V; ++u) {
+        #pragma GCC unroll 16
+        for (int p = 0; p < 8; p += W) {
+            vec<W> r[W], im[W];
+            simd::transpose<W>(tr[u] + p, r);
+            simd::transpose<W>(ti[u] + p, im);
+            #pragma GCC unroll 16
+            for (int l = 0; l < W; ++l) {
+                out[W * u + l].re[p / W] = r[l];
+                out[W * u + l].im[p / W] = im[l];
+            }
+        }
+    }
+}
+
+// Twiddles for `count` segments (any count): 4W at a time while that many remain, then W
+// at a time, the last lanes repeating.
+template <int W, int Odd>
+CASCADE_INLINE void twiddles_of_segments(const double* kept, long segments, const double* step, const long* s,
+                                         int count, Group<W>* out) {
+    int first = 0;
+    for (; first + 4 * W <= count; first += 4 * W)
+        continue_recurrences<W, Odd, 4>(kept, segments, step, s + first, out + first);
+    for (; first < count; first += W) {
+        long lanes[W];
+        for (int l = 0; l < W; ++l) lanes[l] = s[first + l < count ? first + l : count - 1];
+        Group<W> got[W];
+        continue_recurrences<W, Odd, 1>(kept, segments, step, lanes, got);
+        for (int l = 0; l < W && first + l < count; ++l) out[first + l] = got[l];
+    }
+}
+
+// The unpacking of realft for eight results: lo the bins k .. k+7, hi their mirrors.
+template <int W>
+CASCADE_INLINE void unpack_group(const Group<W>& lo, const Group<W>& hi, const Group<W>& w, double scale,
+                                 double* y) {
+    const double c1 = 0.5, c2 = -0.5;
+    #pragma GCC unroll 16
+    for (int v = 0; v < Group<W>::kVectors; ++v) {
+        const vec<W> h1r = c1 * (lo.re[v] + hi.re[v]);
+        const vec<W> h2r = -c2 * (lo.im[v] + hi.im[v]);
+        const vec<W> h2i = c2 * (lo.re[v] - hi.re[v]);
+        simd::store<W>(y + W * v, scale * ((w.re[v] * h2r + h1r) - w.im[v] * h2i));
+    }
+}
+
+// At most this many segments of twiddles in a batch of the last pass: a row and its mirror
+// in both columns.
+constexpr int kBatchSegments = 4 * kColumn / 8;
+
+// Step 2, passes H = 2P .. n, two at a time, on the column of `width` remainders from r
+// on (a multiple of 8).
+template <int W>
+CASCADE_INLINE void column_passes(const Layout& at, long P, long r, long width) {
+    const long n = at.n;
+    long H = 2 * P;
+    for (; 2 * H <= n; H *= 4) {
+        for (long g = 0; g < 2 * n; g += 2 * H) {
+            for (long row = r; row < H / 2; row += P) {
+                for (long c = row; c < row + width; c += 8) {
+                    const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
+                    Group<W> a = load_group<W>(at.group(p0)), b = load_group<W>(at.group(p1));
+                    Group<W> d = load_group<W>(at.group(p2)), e = load_group<W>(at.group(p3));
+                    const Group<W> w1 = at.twiddles<W>(H, c);
+                    butterfly(a, b, w1);
+                    butterfly(d, e, w1);
+                    butterfly(a, d, at.twiddles<W>(2 * H, c));
+                    butterfly(b, e, at.twiddles<W>(2 * H, c + H / 2));
+                    store_group<W>(at.group(p0), a);
+                    store_group<W>(at.group(p1), b);
+                    store_group<W>(at.group(p2), d);
+                    store_group<W>(at.group(p3), e);
+                }
+            }
+        }
+    }
+    if (H <= n) {
+        for (long g = 0; g < 2 * n; g += H) {
+            for (long row = r; row < H / 2; row += P) {
+                for (long c = row; c < row + width; c += 8) {
+                    Group<W> e = load_group<W>(at.group(g + c)), o = load_group<W>(at.group(g + c + H / 2));
+                    butterfly(e, o, at.twiddles<W>(H, c));
+                    store_group<W>(at.group(g + c), e);
+                    store_group<W>(at.group(g + c + H / 2), o);
+                }
+            }
+        }
+    }
+}
+
+// Step 2, the last pass (position c with c + n, twiddle c, c < n) and the unpacking (result
+// k from positions k and 2n-1-k, twiddle k) on the column of `width` remainders from r0 on
+// and its mirror, the remainders P - width - r0 .. P - 1 - r0 (the same column when width
+// = P), in batches of rows j and their mirrors R/2 - 1 - j: the unpacking of row j reads
+// the last pass's output at row R - 1 - j.
+template <int W>
+CASCADE_INLINE void column_pair_finish(const Layout& at, const Dct4Tables& t, long P, long r0, long width,
+                                       double scale, double* y) {
+    const long n = at.n, R = 2 * n / P;
+    const long r1 = P - width - r0;
+    const int chunks = r1 == r0 ? 1 : 2;
+    const long columns[2] = {r0, r1};
+    const long half = R / 2;
+    const long segments = n / kSegment;
+    const long quarter = half > 1 ? half / 2 : 1;
+    const long groups_per_row = chunks * width / 8;
+    long batch = kBatchSegments / (2 * groups_per_row);
+    if (batch < 1) batch = 1;
+    for (long j0 = 0; j0 < quarter; j0 += batch) {
+        long s[kBatchSegments];
+        int segs = 0;
+        for (long j = j0; j < j0 + batch && j < quarter; ++j) {
+            const long rows[2] = {j, half - 1 - j};
+            const int count = rows[1] == j ? 1 : 2;
+            for (int q = 0; q < count; ++q)
+                for (int ci = 0; ci < chunks; ++ci)
+                    for (long c = 0; c < width; c += 8) s[segs++] = (rows[q] * P + columns[ci] + c) / kSegment;
+        }
+        Group<W> last_w[kBatchSegments], unpack_w[kBatchSegments];
+        twiddles_of_segments<W, 1>(t.last, segments, t.last_step, s, segs, last_w);
+        twiddles_of_segments<W, 0>(t.unpack, segments, t.unpack_step, s, segs, unpack_w);
+        for (int q = 0; q < segs; ++q) {
+            const long c = s[q] * kSegment;
+            Group<W> e = load_group<W>(at.group(c)), o = load_group<W>(at.group(c + n));
+            butterfly(e, o, last_w[q]);
+            store_group<W>(at.group(c), e);
+            store_group<W>(at.group(c + n), o);
+        }
+        for (int q = 0; q < segs; ++q) {
+            const long k = s[q] * kSegment;
+            const Group<W> lo = load_group<W>(at.group(k));
+            const Group<W> hi = reversed(load_group<W>(at.group(2 * n - 8 - k)));
+            unpack_group<W>(lo, hi, unpack_w[q], scale, y + k);
+        }
+    }
+}
+
+TRIG_PHASE(reverse_phase, simd::bit_reversed, (const double* x, double* xr, long n, int m), (x, xr, n, m))
+TRIG_PHASE(blocks_phase, blocks, (const Layout& at, const double* xr, long P), (at, xr, P))
+TRIG_PHASE(column_passes_phase, column_passes, (const Layout& at, long P, long r, long width), (at, P, r, width))
+TRIG_PHASE(column_finish_phase, column_pair_finish,
+           (const Layout& at, const Dct4Tables& t, long P, long r0, long width, double scale, double* y),
+           (at, t, P, r0, width, scale, y))
+
+template <int W>
+CASCADE_INLINE void transform(const double* x, double* y, double* w, int n, const Dct4Tables& t) {
+    int m = 0;
+    while ((1L << m) < n) ++m;
+    const long P = n / 8 < 8 ? 8 : n / 8 < kBlock ? n / 8 : kBlock;
+    const Layout at{w, t.passes, n};
+    double* xr = w + 3L * n;
+    simd::on_path<W>(reverse_phase_sse2, reverse_phase_avx2, reverse_phase_avx512, x, xr, static_cast<long>(n), m);
+    simd::on_path<W>(blocks_phase_sse2, blocks_phase_avx2, blocks_phase_avx512, at, xr, P);
+    const double scale = std::sqrt(2.0 / static_cast<double>(n));
+    const long width = P >= 2 * kColumn ? kColumn : P >= 16 ? P / 2 : P;
+    for (long r0 = 0; r0 <= P - width - r0; r0 += width) {
+        const long r1 = P - width - r0;
+        simd::on_path<W>(column_passes_phase_sse2, column_passes_phase_avx2, column_passes_phase_avx512, at, P, r0,
+                         width);
+        if (r1 != r0)
+            simd::on_path<W>(column_passes_phase_sse2, column_passes_phase_avx2, column_passes_phase_avx512, at, P,
+                             r1, width);
+        simd::on_path<W>(column_finish_phase_sse2, column_finish_phase_avx2, column_finish_phase_avx512, at, t, P, r0,
+                         width, scale, y);
+    }
+}
+
+CASCADE_DISPATCH(void, transform_on_path, transform,
+                 (const double* x, double* y, double* w, int n, const Dct4Tables& t), (x, y, w, n, t))
+
+}  // namespace
+
+long keep_dct4_levels(int n, int D, Dct4Levels* levels) {
+    levels->n = n;
+    levels->D = D;
+    long missing = 0;
+    for (int d = 0; d <= D && d < 31; ++d) {
+        const int len = n >> d;
+        levels->level[d] = Dct4Tables{};
+        levels->level[d].n = len;
+        levels->kept[d] = len >= kFastFrom ? kept_dct4_tables(len) : nullptr;
+        if (levels->kept[d]) levels->level[d] = *levels->kept[d];
+        else missing += dct4_table_size(len);
+    }
+    return missing;
+}
+
+void build_dct4_levels(Dct4Levels* levels, double* storage) {
+    for (int d = 0; d <= levels->D && d < 31; ++d) {
+        const int len = levels->n >> d;
+        if (levels->kept[d] || len < kFastFrom) continue;
+        levels->level[d] = build_dct4_tables(len, storage);
+        storage += dct4_table_size(len);
+    }
+}
+
+void CosineTransform4(const double* x, double* y, double* w, int n, const Dct4Tables& tables) {
+    if (n < kFastFrom) return short_transform(x, y, n);
+    transform_on_path(x, y, w, n, tables);
+}
+
+void CosineTransform4(const double* x, double* y, double* w, int n) {
+    if (n < kFastFrom) return short_transform(x, y, n);
+    const std::shared_ptr<const Dct4Tables> kept = kept_dct4_tables(n);
+    if (kept) return transform_on_path(x, y, w, n, *kept);
+    transform_on_path(x, y, w, n, build_dct4_tables(n, w + 4L * n));
 }
 
 }  // namespace trig

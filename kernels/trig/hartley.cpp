@@ -1,6 +1,7 @@
 #include "kernels/trig/hartley.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kernels/trig/simd.h"
 
@@ -30,24 +31,6 @@ Twiddles twiddles_of(const double* t, long q) {
     return {t, t + (q - 1), t + 2 * (q - 1), t + 3 * (q - 1)};
 }
 
-void build_tables(double* t, int n) {
-    const long q = n / 8;
-    t[0] = n;
-    double* c1 = t;
-    double* s1 = t + (q - 1);
-    double* c3 = t + 2 * (q - 1);
-    double* s3 = t + 3 * (q - 1);
-    const double step = kTurn / static_cast<double>(n);
-    double theta = step;  // accumulated, never k * step
-    for (long k = 1; k < q; ++k) {
-        c1[k] = std::cos(theta);
-        s1[k] = std::sin(theta);
-        c3[k] = std::cos(3.0 * theta);
-        s3[k] = std::sin(3.0 * theta);
-        theta += step;
-    }
-}
-
 void two_point(double* x) {
     const double a = x[0], b = x[1];
     x[1] = (a - b) * kHalfRoot2;
@@ -67,96 +50,102 @@ void four_point(double* x) {
 // ---- the order of work ------------------------------------------------------------------
 //
 // The stages are defined breadth first: every block of a stage, then every value divided by
-// S = kRoot2, then the next stage. But blocks of one stage are disjoint, and each value sees only its
-// own sequence of butterflies and divisions, so any order that keeps each value's sequence
-// gives the same bits. The engine therefore works depth first: a block's butterfly, then
+// S = kRoot2, then the next stage. But blocks of one stage are disjoint, and each value sees
+// only its own sequence of butterflies and divisions, so any order that keeps each value's
+// sequence gives the same bits. The engine therefore works depth first: a block's butterfly, then
 // its half-length child (one stage on) and its two quarter-length children (two stages on,
 // having skipped a stage in which they are only divided). A division a value owes but has
 // not yet received is carried as a count and applied, in order, when the value is next
 // read, so the divider works alongside the adders instead of in passes of its own.
 //
-// Blocks of up to kLeaf values are leaves: their debts are settled and their remaining
-// stages run unrolled, on four leaves of one length at once, one leaf per vector lane.
+// Blocks of up to 8W values (W the vector width) are leaves: their debts are settled and
+// their remaining stages run unrolled, on W leaves of one length at once, one leaf per
+// vector lane.
 
-using simd::v4d;
+using simd::vec;
 
-constexpr long kLeaf = 32;
+template <int W>
+constexpr long kLeaf = 8 * W;
 
-// v divided by S `owed` times in a row, for doubles and for four lanes alike.
+// v divided by S `Owed` times in a row, for doubles and for W lanes alike.
 template <int Owed, class T>
-TRIG_INLINE T settle(const T& v) {
+CASCADE_INLINE T settle(const T& v) {
     T r = v;
     for (int i = 0; i < Owed; ++i) r = r / kRoot2;
     return r;
 }
 
-// The twiddles of lanes j .. j+3 of a stage with stride w: packed four by four (when the
-// caller lent room for them), contiguous in the tables (w = 1), or gathered.
-struct Rotation4 {
-    v4d c1, s1, c3, s3;
+// The twiddles of lanes j .. j+W-1 of a stage with stride w: packed (when the caller lent
+// room for them), contiguous in the tables (w = 1), or gathered.
+template <int W>
+struct Rotation {
+    vec<W> c1, s1, c3, s3;
 };
 
-TRIG_INLINE Rotation4 twiddles4(const Twiddles& tw, long j, long w, const double* packed) {
+template <int W>
+CASCADE_INLINE Rotation<W> twiddles_at(const Twiddles& tw, long j, long w, const double* packed) {
     if (packed) {
-        const double* p = packed + 16 * (j / 4 - 1);
-        return {simd::load(p), simd::load(p + 4), simd::load(p + 8), simd::load(p + 12)};
+        const double* p = packed + 4 * W * (j / W - 1);
+        return {simd::load<W>(p), simd::load<W>(p + W), simd::load<W>(p + 2 * W), simd::load<W>(p + 3 * W)};
     }
-    if (w == 1) return {simd::load(tw.c1 + j), simd::load(tw.s1 + j), simd::load(tw.c3 + j), simd::load(tw.s3 + j)};
+    if (w == 1)
+        return {simd::load<W>(tw.c1 + j), simd::load<W>(tw.s1 + j), simd::load<W>(tw.c3 + j),
+                simd::load<W>(tw.s3 + j)};
     const long r = j * w;
-    return {v4d{tw.c1[r], tw.c1[r + w], tw.c1[r + 2 * w], tw.c1[r + 3 * w]},
-            v4d{tw.s1[r], tw.s1[r + w], tw.s1[r + 2 * w], tw.s1[r + 3 * w]},
-            v4d{tw.c3[r], tw.c3[r + w], tw.c3[r + 2 * w], tw.c3[r + 3 * w]},
-            v4d{tw.s3[r], tw.s3[r + w], tw.s3[r + 2 * w], tw.s3[r + 3 * w]}};
+    return {simd::gather<W>(tw.c1 + r, w), simd::gather<W>(tw.s1 + r, w), simd::gather<W>(tw.c3 + r, w),
+            simd::gather<W>(tw.s3 + r, w)};
 }
 
-// Copies of the twiddles of stage stride w for j = 4 .. n8 - 1, four by four as
-// twiddles4 reads them: 4 * n8 - 16 doubles.
-void pack_twiddles(const Twiddles& tw, long n8, long w, double* packed) {
-    for (long j = 4; j < n8; j += 4) {
-        double* p = packed + 16 * (j / 4 - 1);
-        for (long i = 0; i < 4; ++i) {
+// Copies of the twiddles of stage stride w for j = W .. n8 - 1, W by W as twiddles_at
+// reads them: 4 * n8 - 4W doubles.
+template <int W>
+CASCADE_INLINE void pack_twiddles(const Twiddles& tw, long n8, long w, double* packed) {
+    for (long j = W; j < n8; j += W) {
+        double* p = packed + 4 * W * (j / W - 1);
+        for (long i = 0; i < W; ++i) {
             const long r = (j + i) * w;
             p[i] = tw.c1[r];
-            p[4 + i] = tw.s1[r];
-            p[8 + i] = tw.c3[r];
-            p[12 + i] = tw.s3[r];
+            p[W + i] = tw.s1[r];
+            p[2 * W + i] = tw.c3[r];
+            p[3 * W + i] = tw.s3[r];
         }
     }
 }
 
-// The rotated part of the split butterfly for lanes j .. j+3 (4 <= j, j + 3 < N8): the a
-// values run forward from each quarter's start, the b values backward from its end.
-template <int Owed>
-TRIG_INLINE void rotate4(double* x, long n4, long j, const Rotation4& t) {
+// The rotated part of the split butterfly for lanes j .. j+W-1 (W <= j, j + W-1 < N8):
+// the a values run forward from each quarter's start, the b values backward from its end.
+template <int W, int Owed>
+CASCADE_INLINE void rotate_lanes(double* x, long n4, long j, const Rotation<W>& t) {
     double* pa0 = x + j;
     double* pa1 = x + n4 + j;
     double* pa2 = x + 2 * n4 + j;
     double* pa3 = x + 3 * n4 + j;
-    double* pb0 = x + n4 - j - 3;
-    double* pb1 = x + 2 * n4 - j - 3;
-    double* pb2 = x + 3 * n4 - j - 3;
-    double* pb3 = x + 4 * n4 - j - 3;
-    const v4d a0 = settle<Owed>(simd::load(pa0)), a1 = settle<Owed>(simd::load(pa1));
-    const v4d a2 = settle<Owed>(simd::load(pa2)), a3 = settle<Owed>(simd::load(pa3));
-    const v4d b0 = simd::reversed(settle<Owed>(simd::load(pb0)));
-    const v4d b1 = simd::reversed(settle<Owed>(simd::load(pb1)));
-    const v4d b2 = simd::reversed(settle<Owed>(simd::load(pb2)));
-    const v4d b3 = simd::reversed(settle<Owed>(simd::load(pb3)));
-    const v4d u = a0 - a2, v = a3 - a1;
-    const v4d M = (b0 + u) - b2, N = (b1 + v) - b3;
-    const v4d O = (u - b0) + b2, P = (v - b1) + b3;
-    simd::store(pa0, a0 + a2);
-    simd::store(pa1, a1 + a3);
-    simd::store(pb0, simd::reversed(b0 + b2));
-    simd::store(pb1, simd::reversed(b1 + b3));
-    simd::store(pa2, M * t.c1 + N * t.s1);
-    simd::store(pb2, simd::reversed(M * t.s1 - N * t.c1));
-    simd::store(pa3, O * t.c3 - P * t.s3);
-    simd::store(pb3, simd::reversed(O * t.s3 + P * t.c3));
+    double* pb0 = x + n4 - j - (W - 1);
+    double* pb1 = x + 2 * n4 - j - (W - 1);
+    double* pb2 = x + 3 * n4 - j - (W - 1);
+    double* pb3 = x + 4 * n4 - j - (W - 1);
+    const vec<W> a0 = settle<Owed>(simd::load<W>(pa0)), a1 = settle<Owed>(simd::load<W>(pa1));
+    const vec<W> a2 = settle<Owed>(simd::load<W>(pa2)), a3 = settle<Owed>(simd::load<W>(pa3));
+    const vec<W> b0 = simd::reversed<W>(settle<Owed>(simd::load<W>(pb0)));
+    const vec<W> b1 = simd::reversed<W>(settle<Owed>(simd::load<W>(pb1)));
+    const vec<W> b2 = simd::reversed<W>(settle<Owed>(simd::load<W>(pb2)));
+    const vec<W> b3 = simd::reversed<W>(settle<Owed>(simd::load<W>(pb3)));
+    const vec<W> u = a0 - a2, vv = a3 - a1;
+    const vec<W> M = (b0 + u) - b2, N = (b1 + vv) - b3;
+    const vec<W> O = (u - b0) + b2, P = (vv - b1) + b3;
+    simd::store<W>(pa0, a0 + a2);
+    simd::store<W>(pa1, a1 + a3);
+    simd::store<W>(pb0, simd::reversed<W>(b0 + b2));
+    simd::store<W>(pb1, simd::reversed<W>(b1 + b3));
+    simd::store<W>(pa2, M * t.c1 + N * t.s1);
+    simd::store<W>(pb2, simd::reversed<W>(M * t.s1 - N * t.c1));
+    simd::store<W>(pa3, O * t.c3 - P * t.s3);
+    simd::store<W>(pb3, simd::reversed<W>(O * t.s3 + P * t.c3));
 }
 
+// One rotation, settling the debts of the values it reads: doubles, or W leaves in lanes.
 template <int Owed, class T>
-TRIG_INLINE void rotate1(T* x, long n4, long j, long w, const Twiddles& tw) {
+CASCADE_INLINE void rotate_one(T* x, long n4, long j, long w, const Twiddles& tw) {
     const long r = j * w;
     const double c1 = tw.c1[r], s1 = tw.s1[r], c3 = tw.c3[r], s3 = tw.s3[r];
     const T a0 = settle<Owed>(x[j]), a1 = settle<Owed>(x[n4 + j]);
@@ -178,7 +167,7 @@ TRIG_INLINE void rotate1(T* x, long n4, long j, long w, const Twiddles& tw) {
 
 // Corner and middle of the split butterfly on the block of length 4 * n4 at x.
 template <int Owed, class T>
-TRIG_INLINE void corner_and_middle(T* x, long n4) {
+CASCADE_INLINE void corner_and_middle(T* x, long n4) {
     {
         const T a = settle<Owed>(x[0]), b = settle<Owed>(x[n4]);
         const T c = settle<Owed>(x[2 * n4]), d = settle<Owed>(x[3 * n4]);
@@ -198,117 +187,116 @@ TRIG_INLINE void corner_and_middle(T* x, long n4) {
     }
 }
 
-// The debts of the values a wide butterfly (n4 >= 16) treats one by one (corner, middle
-// and j = 1, 2, 3 of each quarter), settled four at a time beforehand.
-template <int Owed>
-TRIG_INLINE void settle_scalar_part(double* x, long n4) {
-    if (Owed == 0) return;
-    for (long k = 0; k < 4; ++k) {
-        double* front = x + k * n4;           // corner, then a values of j = 1, 2, 3
-        double* back = x + (k + 1) * n4 - 4;  // b values of j = 3, 2, 1 (lane 0 is j = 4's)
-        simd::store(front, settle<Owed>(simd::load(front)));
-        const v4d b = simd::load(back);
-        simd::store(back, TRIG_SHUFFLE(b, settle<Owed>(b), 0, 5, 6, 7));
+// The debts of the values a wide butterfly treats one by one (corner, middle and
+// j = 1 .. W-1 of each quarter), settled beforehand.
+template <int W, int Owed>
+CASCADE_INLINE void settle_scalar_part(double* x, long n4) {
+    if constexpr (Owed > 0) {
+        for (int k = 0; k < 4; ++k) {
+            double* front = x + k * n4;           // corner, then a values of j = 1 .. W-1
+            double* back = x + (k + 1) * n4 - W;  // b values of j = W-1 .. 1 (lane 0 is j = W's)
+            simd::store<W>(front, settle<Owed>(simd::load<W>(front)));
+            const double kept = back[0];
+            simd::store<W>(back, settle<Owed>(simd::load<W>(back)));
+            back[0] = kept;
+        }
+        double* middle = x + n4 / 2;
+        for (int k = 0; k < 4; ++k) {
+            double m = middle[k * n4];
+            for (int i = 0; i < Owed; ++i) m = m / kRoot2;
+            middle[k * n4] = m;
+        }
     }
-    double* middle = x + n4 / 2;
-    const v4d m = settle<Owed>(v4d{middle[0], middle[n4], middle[2 * n4], middle[3 * n4]});
-    for (long k = 0; k < 4; ++k) middle[k * n4] = m[k];
 }
 
-// A butterfly on a block of at least 64 values: the rotations of j >= 4 four at a time.
-template <int Owed>
-TRIG_INLINE void wide_split_butterfly(double* x, long n4, long w, const Twiddles& tw, const double* packed) {
-    settle_scalar_part<Owed>(x, n4);
+// A butterfly on a block wider than a leaf: the rotations of j >= W, W at a time.
+template <int W, int Owed>
+CASCADE_INLINE void wide_split_butterfly(double* x, long n4, long w, const Twiddles& tw, const double* packed) {
+    settle_scalar_part<W, Owed>(x, n4);
     corner_and_middle<0>(x, n4);
-    for (long j = 1; j < 4; ++j) rotate1<0>(x, n4, j, w, tw);
-    for (long j = 4; j < n4 / 2; j += 4) rotate4<Owed>(x, n4, j, twiddles4(tw, j, w, packed));
+    for (long j = 1; j < W; ++j) rotate_one<0>(x, n4, j, w, tw);
+    for (long j = W; j < n4 / 2; j += W) rotate_lanes<W, Owed>(x, n4, j, twiddles_at<W>(tw, j, w, packed));
 }
 
 // ---- leaves ---------------------------------------------------------------------------
 
-// The remaining stages of a leaf of length L owing `Owed` divisions, depth first like the
-// blocks above it but unrolled, on four leaves at once (lane i of v[e] is value e of leaf
-// i); w is the twiddle stride of the leaf's own stage. A block of two is the final stage;
+// The remaining stages of a block of length L owing `Owed` divisions, depth first like
+// the blocks above it but unrolled, on W leaves at once (lane i of v[e] is value e of leaf
+// i); w is the twiddle stride of the block's own stage. A block of two is the final stage;
 // a block of one skipped it and owes the last two divisions.
-template <long L, int Owed>
-TRIG_INLINE void finish_leaves(v4d* v, long w, const Twiddles& tw) {
+template <int W, long L, int Owed>
+CASCADE_INLINE void finish_leaves(vec<W>* v, long w, const Twiddles& tw) {
     if constexpr (L == 1) {
         v[0] = settle<Owed>(v[0]);
     } else if constexpr (L == 2) {
-        const v4d a = settle<Owed>(v[0]), b = settle<Owed>(v[1]);
+        const vec<W> a = settle<Owed>(v[0]), b = settle<Owed>(v[1]);
         v[0] = (a + b) / kRoot2;
         v[1] = (a - b) / kRoot2;
     } else {
         constexpr long n4 = L / 4;
         corner_and_middle<Owed>(v, n4);
-        for (long j = 1; j < n4 / 2; ++j) rotate1<Owed>(v, n4, j, w, tw);
-        finish_leaves<L / 2, 1>(v, 2 * w, tw);
-        finish_leaves<L / 4, 2>(v + 2 * n4, 4 * w, tw);
-        finish_leaves<L / 4, 2>(v + 3 * n4, 4 * w, tw);
+        for (long j = 1; j < n4 / 2; ++j) rotate_one<Owed>(v, n4, j, w, tw);
+        finish_leaves<W, L / 2, 1>(v, 2 * w, tw);
+        finish_leaves<W, L / 4, 2>(v + 2 * n4, 4 * w, tw);
+        finish_leaves<W, L / 4, 2>(v + 3 * n4, 4 * w, tw);
     }
 }
 
-// Rows r[0..3] become columns: lane i of out[k] is lane k of r[i].
-TRIG_INLINE void transpose4(const v4d* r, v4d* out) {
-    const v4d t0 = TRIG_SHUFFLE(r[0], r[1], 0, 4, 2, 6);
-    const v4d t1 = TRIG_SHUFFLE(r[0], r[1], 1, 5, 3, 7);
-    const v4d t2 = TRIG_SHUFFLE(r[2], r[3], 0, 4, 2, 6);
-    const v4d t3 = TRIG_SHUFFLE(r[2], r[3], 1, 5, 3, 7);
-    out[0] = TRIG_SHUFFLE(t0, t2, 0, 1, 4, 5);
-    out[1] = TRIG_SHUFFLE(t1, t3, 0, 1, 4, 5);
-    out[2] = TRIG_SHUFFLE(t0, t2, 2, 3, 6, 7);
-    out[3] = TRIG_SHUFFLE(t1, t3, 2, 3, 6, 7);
-}
+template <long L>
+constexpr int kLog2 = L <= 1 ? 0 : 1 + kLog2<L / 2>;
 
-// Four leaves of one length, their debts settled, gathered so that each is a lane. The
-// same leaf may fill several lanes (when fewer than four remain): its lanes compute the
-// same values.
-TRIG_INLINE void finish_four_leaves(double* const* leaf, long L, long w, const Twiddles& tw) {
-    v4d v[kLeaf];
-    for (long e = 0; e < L; e += 4) {
-        const v4d rows[4] = {simd::load(leaf[0] + e), simd::load(leaf[1] + e), simd::load(leaf[2] + e),
-                             simd::load(leaf[3] + e)};
-        transpose4(rows, v + e);
+// W leaves of one length, their debts settled, gathered so that each is a lane. The same
+// leaf may fill several lanes (when fewer than W remain): its lanes compute the same values.
+template <int W>
+CASCADE_INLINE void finish_leaf_lanes(double* const* leaf, long L, long w, const Twiddles& tw) {
+    vec<W> v[kLeaf<W>];
+    for (long e = 0; e < L; e += W) {
+        vec<W> rows[W];
+        for (int i = 0; i < W; ++i) rows[i] = simd::load<W>(leaf[i] + e);
+        simd::transpose<W>(rows, v + e);
     }
     switch (L) {
-        case 8: finish_leaves<8, 0>(v, w, tw); break;
-        case 16: finish_leaves<16, 0>(v, w, tw); break;
-        default: finish_leaves<32, 0>(v, w, tw); break;
+        case 8: finish_leaves<W, 8, 0>(v, w, tw); break;
+        case 16: finish_leaves<W, 16, 0>(v, w, tw); break;
+        case 32: if constexpr (kLeaf<W> >= 32) finish_leaves<W, 32, 0>(v, w, tw); break;
+        default: if constexpr (kLeaf<W> >= 64) finish_leaves<W, 64, 0>(v, w, tw); break;
     }
-    for (long e = 0; e < L; e += 4) {
-        v4d rows[4];
-        transpose4(v + e, rows);
-        for (int i = 0; i < 4; ++i) simd::store(leaf[i] + e, rows[i]);
+    for (long e = 0; e < L; e += W) {
+        vec<W> rows[W];
+        simd::transpose<W>(v + e, rows);
+        for (int i = 0; i < W; ++i) simd::store<W>(leaf[i] + e, rows[i]);
     }
 }
 
-// Leaves (8, 16 or 32 values) wait in one queue per length until four have come, their
-// debts settled on arrival.
+// Leaves (8 .. 8W values) wait in one queue per length until W have come, their debts
+// settled on arrival.
+template <int W>
 struct LeafQueues {
-    double* waiting[3][4];  // [log2(L) - 3][slot]
-    int count[3];
+    static constexpr int kLengths = kLog2<kLeaf<W>> - 2;  // 8, 16, .., kLeaf
+    double* waiting[kLengths][W];
+    int count[kLengths];
     long n;
     const Twiddles* tw;
 
-    TRIG_INLINE void flush(int li) {
+    CASCADE_INLINE void flush(int li) {
         double** q = waiting[li];
-        for (int i = count[li]; i < 4; ++i) q[i] = q[0];
+        for (int i = count[li]; i < W; ++i) q[i] = q[0];
         const long L = 8L << li;
-        finish_four_leaves(q, L, n / L, *tw);
+        finish_leaf_lanes<W>(q, L, n / L, *tw);
         count[li] = 0;
     }
-    TRIG_INLINE void add(double* x, long L, int owed) {
-        for (long e = 0; e < L; e += 4) {
-            v4d v = simd::load(x + e);
+    CASCADE_INLINE void add(double* x, long L, int owed) {
+        for (long e = 0; e < L; e += W) {
+            vec<W> v = simd::load<W>(x + e);
             for (int i = 0; i < owed; ++i) v = v / kRoot2;
-            simd::store(x + e, v);
+            simd::store<W>(x + e, v);
         }
-        const int li = L == 8 ? 0 : L == 16 ? 1 : 2;
+        const int li = (L >= 16) + (L >= 32) + (L >= 64);
         waiting[li][count[li]++] = x;
-        if (count[li] == 4) flush(li);
+        if (count[li] == W) flush(li);
     }
-    TRIG_INLINE void flush_all() {
-        for (int li = 0; li < 3; ++li)
+    CASCADE_INLINE void flush_all() {
+        for (int li = 0; li < kLengths; ++li)
             if (count[li] > 0) flush(li);
     }
 };
@@ -322,8 +310,9 @@ struct Block {
 
 // Depth first over the blocks longer than a leaf, with an explicit stack: each block
 // pushes its two quarters and its half. At most two entries per level remain.
-TRIG_INLINE void stages(double* x, long n, const Twiddles& tw, const double* const* packed) {
-    LeafQueues leaves{};
+template <int W>
+CASCADE_INLINE void stages(double* x, long n, const Twiddles& tw, const double* const* packed) {
+    LeafQueues<W> leaves{};
     leaves.n = n;
     leaves.tw = &tw;
     Block stack[64];
@@ -331,16 +320,16 @@ TRIG_INLINE void stages(double* x, long n, const Twiddles& tw, const double* con
     stack[top++] = {x, n, 1, 0};
     while (top > 0) {
         const Block b = stack[--top];
-        if (b.length <= kLeaf) {
+        if (b.length <= kLeaf<W>) {
             leaves.add(b.x, b.length, b.owed);
             continue;
         }
         const long n4 = b.length / 4;
         const double* p = packed ? packed[__builtin_ctzl(b.stride)] : nullptr;
         switch (b.owed) {
-            case 0: wide_split_butterfly<0>(b.x, n4, b.stride, tw, p); break;
-            case 1: wide_split_butterfly<1>(b.x, n4, b.stride, tw, p); break;
-            default: wide_split_butterfly<2>(b.x, n4, b.stride, tw, p); break;
+            case 0: wide_split_butterfly<W, 0>(b.x, n4, b.stride, tw, p); break;
+            case 1: wide_split_butterfly<W, 1>(b.x, n4, b.stride, tw, p); break;
+            default: wide_split_butterfly<W, 2>(b.x, n4, b.stride, tw, p); break;
         }
         stack[top++] = {b.x + 3 * n4, n4, 4 * b.stride, 2};
         stack[top++] = {b.x + 2 * n4, n4, 4 * b.stride, 2};
@@ -349,137 +338,77 @@ TRIG_INLINE void stages(double* x, long n, const Twiddles& tw, const double* con
     leaves.flush_all();
 }
 
-// ---- bit reversal ---------------------------------------------------------------------
-
-// The m-bit reversals of 0, 1, 2, .. by the counter walk: given j = rev(i), rev(i + 1).
-inline long next_reversed(long j, long half) {
-    long h = half;
-    while (h >= 1 && j >= h) {
-        j -= h;
-        h /= 2;
-    }
-    return j + h;
-}
-
-inline void swap(double* x, long i, long j) {
-    const double t = x[i];
-    x[i] = x[j];
-    x[j] = t;
-}
-
-// Eight values (lo, hi) in bit-reversed order of their 3-bit positions: v[c] <- v[rev c].
-TRIG_INLINE void reverse_columns(v4d& lo, v4d& hi) {
-    const v4d l = TRIG_SHUFFLE(lo, hi, 0, 4, 2, 6);
-    const v4d h = TRIG_SHUFFLE(lo, hi, 1, 5, 3, 7);
-    lo = l;
-    hi = h;
-}
-
-// An 8 x 8 tile of rows `row` apart, read into rows lo/hi (columns 0-3 and 4-7), and what
-// becomes of it under the reversal: out[R][C] = tile[rev C][rev R].
-struct Tile {
-    v4d lo[8], hi[8];
-};
-
-TRIG_INLINE Tile load_tile(const double* p, long row) {
-    Tile t;
-    for (int a = 0; a < 8; ++a) {
-        t.lo[a] = simd::load(p + a * row);
-        t.hi[a] = simd::load(p + a * row + 4);
-    }
-    return t;
-}
-
-TRIG_INLINE Tile reversed_tile(const Tile& t) {
-    static const int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    Tile col;  // col.lo[c] / col.hi[c]: column c, rows 0-3 / 4-7
-    transpose4(t.lo, col.lo);
-    transpose4(t.lo + 4, col.hi);
-    transpose4(t.hi, col.lo + 4);
-    transpose4(t.hi + 4, col.hi + 4);
-    Tile out;
-    for (int r = 0; r < 8; ++r) {
-        out.lo[r] = col.lo[kRev3[r]];
-        out.hi[r] = col.hi[kRev3[r]];
-        reverse_columns(out.lo[r], out.hi[r]);
-    }
-    return out;
-}
-
-TRIG_INLINE void store_tile(double* p, long row, const Tile& t) {
-    for (int a = 0; a < 8; ++a) {
-        simd::store(p + a * row, t.lo[a]);
-        simd::store(p + a * row + 4, t.hi[a]);
-    }
-}
-
-// Exchanges x[i] and x[rev(i)] for every i < rev(i), a pure permutation. With i = (a, b, c),
-// a and c of 3 bits each, rev(i) = (rev c, rev b, rev a): the 8 x 8 tile of one b (8 rows of
-// 8 neighbours) and the tile of rev b trade places, each transposed with its rows and
-// columns in reversed order.
-TRIG_INLINE void bit_reverse(double* x, long n, int m) {
-    if (m < 6) {
-        long j = 0;
-        for (long i = 0; i < n; ++i) {
-            if (j > i) swap(x, i, j);
-            j = next_reversed(j, n / 2);
-        }
-        return;
-    }
-    const long row = n >> 3;  // stride of a
-    const long mids = n >> 6;
-    long rb = 0;  // reversal of b over m - 6 bits
-    for (long b = 0; b < mids; ++b, rb = next_reversed(rb, mids / 2)) {
-        if (rb < b) continue;
-        const Tile here = reversed_tile(load_tile(x + 8 * b, row));
-        if (rb != b) store_tile(x + 8 * b, row, reversed_tile(load_tile(x + 8 * rb, row)));
-        store_tile(x + 8 * rb, row, here);
-    }
-}
-
 // From this length on the twiddles of the wide stages no longer sit in the nearer caches,
 // and gathering them with a stride costs more than copying them once.
 constexpr long kPackFrom = 1L << 15;
 
 // With room lent (n doubles), the twiddles of every wide stage of stride w >= 2 are
 // packed there first; packed[log2 w] then points at those of stride w.
-TRIG_INLINE void transform(double* x, long n, int m, const Twiddles& tw, double* room) {
+template <int W>
+CASCADE_INLINE void transform(double* x, int m, const double* t, double* room) {
+    const long n = 1L << m;
+    const Twiddles tw = twiddles_of(t, n / 8);
     const double* packed[32] = {};
-    if (room && n >= kPackFrom) {
+    const bool pack = room && n >= kPackFrom;
+    if (pack) {
         double* next = room;
-        for (int g = 1; (n >> g) >= 64; ++g) {  // stride 2^g, blocks of n / 2^g
+        for (int g = 1; (n >> g) > kLeaf<W>; ++g) {  // stride 2^g, blocks of n / 2^g
             const long n8 = (n >> g) / 8;
-            pack_twiddles(tw, n8, 1L << g, next);
+            pack_twiddles<W>(tw, n8, 1L << g, next);
             packed[g] = next;
-            next += 4 * n8 - 16;
+            next += 4 * n8 - 4 * W;
         }
     }
-    stages(x, n, tw, room && n >= kPackFrom ? packed : nullptr);
-    bit_reverse(x, n, m);
+    stages<W>(x, n, tw, pack ? packed : nullptr);
+    simd::bit_reversed<W>(x, x, n, m);
 }
 
-void transform_baseline(double* x, long n, int m, const Twiddles& tw, double* room) {
-    transform(x, n, m, tw, room);
+// The engine is bound by the divider, which finishes no more doubles a cycle in eight lanes
+// than in four: the AVX-512 path runs the four-lane body (with AVX-512's 32 registers).
+template <int W>
+CASCADE_INLINE void transform_body(double* x, int m, const double* t, double* room) {
+    transform<W == 8 ? 4 : W>(x, m, t, room);
 }
-#if TRIG_HAVE_AVX2_PATH
-TRIG_AVX2 void transform_avx2(double* x, long n, int m, const Twiddles& tw, double* room) {
-    transform(x, n, m, tw, room);
+
+CASCADE_DISPATCH(void, transform_on_path, transform_body, (double* x, int m, const double* t, double* room),
+                 (x, m, t, room))
+
+void build_tables(double* t, int n) {
+    const long q = n / 8;
+    t[0] = n;
+    double* c1 = t;
+    double* s1 = t + (q - 1);
+    double* c3 = t + 2 * (q - 1);
+    double* s3 = t + 3 * (q - 1);
+    const double step = kTurn / static_cast<double>(n);
+    double theta = step;  // accumulated, never k * step
+    for (long k = 1; k < q; ++k) {
+        c1[k] = std::cos(theta);
+        s1[k] = std::sin(theta);
+        c3[k] = std::cos(3.0 * theta);
+        s3[k] = std::sin(3.0 * theta);
+        theta += step;
+    }
 }
-#endif
 
 }  // namespace
 
-void hartley_with_room(double* x, int m, double* t, double* room) {
+void build_hartley_tables(double* t, int m) {
+    if (m >= 3) build_tables(t, 1 << m);
+}
+
+void hartley_with_tables(double* x, int m, const double* t, double* room) {
     const int n = 1 << (m & 31);
     if (n == 1) return;
     if (n == 2) return two_point(x);
     if (n == 4) return four_point(x);
-    if (!table_key_matches(t[0], n)) build_tables(t, n);
-    const Twiddles tw = twiddles_of(t, n / 8);
-#if TRIG_HAVE_AVX2_PATH
-    if (simd::has_avx2()) return transform_avx2(x, n, m, tw, room);
-#endif
-    transform_baseline(x, n, m, tw, room);
+    transform_on_path(x, m & 31, t, room);
+}
+
+void hartley_with_room(double* x, int m, double* t, double* room) {
+    const int n = 1 << (m & 31);
+    if (n >= 8 && !table_key_matches(t[0], n)) build_tables(t, n);
+    hartley_with_tables(x, m, t, room);
 }
 
 void hartley(double* x, int m, double* t) { hartley_with_room(x, m, t, nullptr); }

@@ -21,6 +21,13 @@ void hartley(double* x, int m, double* t);
 // previous contents irrelevant, not overlapping x or t): long transforms run faster with it.
 void hartley_with_room(double* x, int m, double* t, double* room);
 
+// The same with tables already built (t as build_hartley_tables leaves it), never written;
+// room may be null.
+void hartley_with_tables(double* x, int m, const double* t, double* room);
+
+// Builds the tables for n = 2^m into t (n >= 8; nothing for shorter lengths), key included.
+void build_hartley_tables(double* t, int m);
+
 // Doubles of table area the engine uses for n = 2^m: n/2 - 3 from n = 8 on, else 0.
 inline long hartley_table_size(int m) { return m >= 3 ? (1L << m) / 2 - 3 : 0; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernels/cosine_packets/local_cosine.h"
+#include "kernels/trig/kept_tables.h"
 #include "tests/support/call.h"
 
 namespace {
@@ -109,6 +110,28 @@ TEST(CosinePacketGateways, GatewaysComputeWhatTheKernelsCompute) {
     cosine_packets::cpsynthesis(T.data(), n, D, out.data(), p, p + n, p + 2 * n, p + 3 * n, p + 4 * n, p + 5 * n,
                                 p + 6 * n);
     EXPECT_TRUE(same_bits(output_of("LocalCosineRebuild", {got}).re, out));
+}
+
+// The plug-ins keep the DCT-IV tables of every block length between calls; a second call,
+// and a call whose tables cannot be kept (built into its scratch instead), give the kernels'
+// bits, for short and long blocks alike.
+TEST(CosinePacketGateways, KeptTablesAndTablesBuiltPerCallGiveTheSameBits) {
+    for (const auto& [n, D] : {std::pair{64, 4}, {4096, 3}, {32768, 1}, {16, 4}}) {
+        const Vec x = random_values(n, n + 7);
+        Vec T(static_cast<size_t>(n) * (D + 1), 0.0), s(13L * n, 0.0), out(n), b(14L * n, 0.0);
+        double* w = s.data();
+        cosine_packets::LocalCosineTree(x.data(), T.data(), w, w + 8 * n, w + 9 * n, w + 10 * n, w + 11 * n, D, n);
+        double* p = b.data();
+        cosine_packets::cpsynthesis(T.data(), n, D, out.data(), p, p + n, p + 2 * n, p + 3 * n, p + 4 * n,
+                                    p + 5 * n, p + 6 * n);
+        for (int round = 0; round < 3; ++round) {
+            const long long bound = round == 2 ? trig::kept_dct4_cache().rebound(0) : 0;
+            const Value got = table(x, D);
+            EXPECT_TRUE(same_bits(got.re, T)) << "n " << n << " round " << round;
+            EXPECT_TRUE(same_bits(output_of("LocalCosineRebuild", {got}).re, out)) << "n " << n << " round " << round;
+            if (round == 2) trig::kept_dct4_cache().rebound(bound);
+        }
+    }
 }
 
 TEST(CosinePacketGateways, TableShapes) {

@@ -9,6 +9,7 @@
 #include "kernels/cosine_packets/local_cosine.h"
 #include "tests/literal/cosine_packets.h"
 #include "tests/support/call.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -109,6 +110,60 @@ TEST(CosinePacketsTable, SynthesisMatchesLiteralBitForBit) {
         expect_same_bits(synthesise(analyse(x, s.D), s.n, s.D),
                          synthesise(analyse(x, s.D), s.n, s.D, lit::cpsynthesis), "rebuilt signal");
     }
+}
+
+// The table and the synthesis on every vector path, with the DCT-IV tables of every level
+// kept between calls (the plug-ins' way: w of 4n, M and P of n/2) and with the 8n work
+// area that builds them when they are not kept, every buffer one double off its alignment:
+// the literal bits, from one sample to lengths past the DCT-IV's blocking.
+TEST(CosinePacketsTable, BothWaysMatchLiteralOnEveryPath) {
+    const Size sizes[] = {{1, 0}, {2, 1}, {8, 2}, {16, 0}, {64, 3}, {256, 8}, {1024, 2}, {4096, 4}, {65536, 4},
+                          {131072, 1}, {32, 9}};
+    testing_support::for_each_path([&] {
+        unsigned seed = 400;
+        for (const Size& s : sizes) {
+            SCOPED_TRACE(testing::Message() << "n " << s.n << " D " << s.D);
+            const int n = s.n;
+            const long long cells = static_cast<long long>(n) * (s.D + 1);
+            const Vec x = support::random_values(n, ++seed);
+            const Vec want = analyse(x, s.D, lit::LocalCosineTree);
+            const Vec rebuilt = synthesise(want, n, s.D, lit::cpsynthesis);
+            Vec off(14LL * n + cells + 2 * n + 8, 5.0);  // one block, carved with an odd offset
+            double* base = off.data() + 1;
+            double* xs = base;
+            double* T = xs + n;
+            double* w = T + cells;
+            std::copy(x.begin(), x.end(), xs);
+            std::fill(T, T + cells, 0.0);  // levels finer than a sample stay as they are
+            // The old work areas (13n and 14n)...
+            cp::LocalCosineTree(xs, T, w, w + 8L * n, w + 9L * n, w + 10L * n, w + 11L * n, s.D, n);
+            expect_same_bits(Vec(T, T + cells), want, "table, 8n work area");
+            double* out = w + 14L * n;
+            const int D = s.D < 31 && (1 << s.D) <= n ? s.D : -1;  // the synthesis needs D <= log2 n
+            if (D >= 0) {
+                cp::cpsynthesis(T, n, D, out, w, w + n, w + 2L * n, w + 3L * n, w + 4L * n, w + 5L * n, w + 6L * n);
+                expect_same_bits(Vec(out, out + n), rebuilt, "synthesis, 8n work area");
+            }
+            // ... and the plug-ins' compact ones with the kept tables.
+            trig::Dct4Levels levels;
+            Vec spare(trig::keep_dct4_levels(n, s.D, &levels) + 1);
+            trig::build_dct4_levels(&levels, spare.data());
+            const long half = n / 2;
+            std::fill(T, T + cells, 0.0);
+            cp::LocalCosineTree(xs, T, w, w + 4L * n, w + 4L * n + half, w + 4L * n + 2 * half,
+                                w + 5L * n + 2 * half, s.D, n, levels);
+            expect_same_bits(Vec(T, T + cells), want, "table, kept tables");
+            if (D >= 0) {
+                trig::Dct4Levels synthesis_levels;
+                Vec more(trig::keep_dct4_levels(n, D, &synthesis_levels) + 1);
+                trig::build_dct4_levels(&synthesis_levels, more.data());
+                double* b = w;
+                cp::cpsynthesis(T, n, D, out, b, b + half, b + 2 * half, b + 2 * half + n, b + 2 * half + 2L * n,
+                                b + 2 * half + 3L * n, b + 2 * half + 4L * n, synthesis_levels);
+                expect_same_bits(Vec(out, out + n), rebuilt, "synthesis, kept tables");
+            }
+        }
+    });
 }
 
 TEST(CosinePacketsTable, ColumnZeroIsTheDct4OfTheSignal) {

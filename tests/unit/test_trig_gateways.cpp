@@ -8,6 +8,7 @@
 
 #include "kernels/trig/dct.h"
 #include "kernels/trig/dct4.h"
+#include "kernels/trig/kept_tables.h"
 #include "tests/support/call.h"
 
 namespace {
@@ -87,10 +88,11 @@ Vec by_kernel(const std::string& plugin, Vec x) {
         return y;
     }
     Vec y(n), q(trig::dct_table_size(m), 0.0);
-    void (*kernel)(double*, double*, int, double*) = plugin == "CosineTransform2"   ? trig::dct
-                                                     : plugin == "CosineTransform3" ? trig::idct
-                                                     : plugin == "SineTransform2"   ? trig::dst
-                                                                                    : trig::idst;
+    using Kernel = void (*)(double*, double*, int, double*);
+    const Kernel kernel = plugin == "CosineTransform2"   ? Kernel(trig::dct)
+                          : plugin == "CosineTransform3" ? Kernel(trig::idct)
+                          : plugin == "SineTransform2"   ? Kernel(trig::dst)
+                                                         : Kernel(trig::idst);
     kernel(x.data(), y.data(), m, q.data());
     return x;
 }
@@ -129,6 +131,24 @@ TEST(TrigGateways, EveryDyadicLengthGivesTheKernelsBits) {
         for (int n = 1; n <= 4096; n *= 2) {
             const Vec x = random_values(n, n + 3);
             EXPECT_EQ(output_of(p, {column(x)}).re, by_kernel(p, x)) << p << " n = " << n;
+        }
+    }
+}
+
+// The plug-ins keep their tables between calls; a second call, and a call whose tables
+// cannot be kept (built into its scratch instead), give the same bits.
+TEST(TrigGateways, KeptTablesAndTablesBuiltPerCallGiveTheSameBits) {
+    for (const char* p : kAll) {
+        for (int n : {1, 2, 8, 16, 1024, 32768}) {
+            const Vec x = random_values(n, n + 5);
+            const Vec want = by_kernel(p, x);
+            EXPECT_EQ(output_of(p, {column(x)}).re, want) << p << " n = " << n;
+            EXPECT_EQ(output_of(p, {column(x)}).re, want) << p << " n = " << n << ", kept";
+            const long long dct_bound = trig::kept_dct_cache().rebound(0);
+            const long long dct4_bound = trig::kept_dct4_cache().rebound(0);
+            EXPECT_EQ(output_of(p, {column(x)}).re, want) << p << " n = " << n << ", not kept";
+            trig::kept_dct_cache().rebound(dct_bound);
+            trig::kept_dct4_cache().rebound(dct4_bound);
         }
     }
 }
