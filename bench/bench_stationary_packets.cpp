@@ -2,8 +2,10 @@
 // same computation as the kernels were before their vector paths (`_Reference`: every block
 // filtered by the periodic primitives, a shifted copy made of each parent, the sums of a
 // synthesis as separate passes), so that both are timed in the same run. Arguments: log2 n,
-// the depth D and the filter length (8: Daubechies; 2: Haar). The counters give the memory
-// each call holds: the table grows as n * (D + 1).
+// the depth D, the filter length (8: Daubechies; 2: Haar) and, for the kernels, the thread
+// count (0: all the CPUs the process may use), so that the scaling table reads off one run;
+// the references run on one thread. The counters give the memory each call holds: the table
+// grows as n * (D + 1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "kernels/packets/packets.h"
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/stationary/stationary.h"
 
@@ -243,7 +246,20 @@ void wpsynthesis(double* x, int n, int D, const double* g, const double* h, int 
 using Table = void (*)(const double*, int, int, const double*, const double*, int, double*, double*);
 using Rebuild = void (*)(double*, int, int, const double*, const double*, int, const double*, double*);
 
-void run_table(benchmark::State& state, Table kernel, int scratch_columns) {
+// Runs the case on the threads its fourth argument asks for (one for the references, which
+// have none), and returns to the environment's count afterwards.
+class Threads {
+public:
+    Threads(benchmark::State& state, bool threaded) {
+        const int t = threaded ? static_cast<int>(state.range(3)) : 1;
+        parallel::set_threads(t > 0 ? t : parallel::available_cpus());
+        state.counters["threads"] = parallel::threads();
+    }
+    ~Threads() { parallel::set_threads(0); }
+};
+
+void run_table(benchmark::State& state, Table kernel, int scratch_columns, bool threaded) {
+    const Threads threads(state, threaded);
     const int n = 1 << state.range(0);
     const int D = static_cast<int>(state.range(1));
     const Vec& h = lowpass(static_cast<int>(state.range(2)));
@@ -258,7 +274,8 @@ void run_table(benchmark::State& state, Table kernel, int scratch_columns) {
     report_memory(state, n, D, scratch_columns, static_cast<long long>(n) * (D + 1), m);
 }
 
-void run_rebuild(benchmark::State& state, Rebuild kernel, int scratch_columns) {
+void run_rebuild(benchmark::State& state, Rebuild kernel, int scratch_columns, bool threaded) {
+    const Threads threads(state, threaded);
     const int n = 1 << state.range(0);
     const int D = static_cast<int>(state.range(1));
     const Vec& h = lowpass(static_cast<int>(state.range(2)));
@@ -275,27 +292,40 @@ void run_rebuild(benchmark::State& state, Rebuild kernel, int scratch_columns) {
 
 // The scratch each gateway creates: n x 2, n x 2, none and n x 2 now; n x 6, n x 6, n x 4 and
 // n x 3 for the kernels as they were.
-void BM_StationaryDecompose(benchmark::State& s) { run_table(s, stationary::tiwt, 2); }
-void BM_StationaryDecompose_Reference(benchmark::State& s) { run_table(s, reference_stationary::tiwt, 6); }
-void BM_StationaryRecompose(benchmark::State& s) { run_rebuild(s, stationary::tiwtsynthesis, 2); }
+void BM_StationaryDecompose(benchmark::State& s) { run_table(s, stationary::tiwt, 2, true); }
+void BM_StationaryDecompose_Reference(benchmark::State& s) { run_table(s, reference_stationary::tiwt, 6, false); }
+void BM_StationaryRecompose(benchmark::State& s) { run_rebuild(s, stationary::tiwtsynthesis, 2, true); }
 void BM_StationaryRecompose_Reference(benchmark::State& s) {
-    run_rebuild(s, reference_stationary::tiwtsynthesis, 6);
+    run_rebuild(s, reference_stationary::tiwtsynthesis, 6, false);
 }
-void BM_SubbandTree(benchmark::State& s) { run_table(s, packets::wpd, 0); }
-void BM_SubbandTree_Reference(benchmark::State& s) { run_table(s, reference_packets::wpd, 4); }
-void BM_SubbandRebuild(benchmark::State& s) { run_rebuild(s, packets::wpsynthesis, 2); }
-void BM_SubbandRebuild_Reference(benchmark::State& s) { run_rebuild(s, reference_packets::wpsynthesis, 3); }
+void BM_SubbandTree(benchmark::State& s) { run_table(s, packets::wpd, 0, true); }
+void BM_SubbandTree_Reference(benchmark::State& s) { run_table(s, reference_packets::wpd, 4, false); }
+void BM_SubbandRebuild(benchmark::State& s) { run_rebuild(s, packets::wpsynthesis, 2, true); }
+void BM_SubbandRebuild_Reference(benchmark::State& s) { run_rebuild(s, reference_packets::wpsynthesis, 3, false); }
+
+// Each size at 1, 2, 4, 8 and all threads; wall time, which is what a caller waits for.
+void with_threads(benchmark::internal::Benchmark* b, const std::vector<std::vector<int64_t>>& sizes) {
+    for (const auto& size : sizes)
+        for (int64_t t : {1, 2, 4, 8, 0}) b->Args({size[0], size[1], size[2], t});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+const std::vector<std::vector<int64_t>> kTableSizes = {{20, 20, 8}, {18, 18, 8}, {17, 17, 8}, {16, 16, 8},
+                                                       {16, 10, 8}, {14, 14, 8}, {10, 10, 8}};
+const std::vector<std::vector<int64_t>> kRebuildSizes = {{20, 20, 8}, {20, 4, 2},  {18, 18, 8}, {17, 17, 8},
+                                                         {16, 16, 8}, {16, 10, 8}, {14, 14, 8}, {10, 10, 8}};
+void table_sizes(benchmark::internal::Benchmark* b) { with_threads(b, kTableSizes); }
+void rebuild_sizes(benchmark::internal::Benchmark* b) { with_threads(b, kRebuildSizes); }
 
 #define TABLE_SIZES ->Args({20, 20, 8})->Args({16, 10, 8})->Args({10, 10, 8})->Unit(benchmark::kMillisecond)
 #define REBUILD_SIZES                                                                                     \
     ->Args({20, 20, 8})->Args({20, 4, 2})->Args({16, 10, 8})->Args({10, 10, 8})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_StationaryDecompose) TABLE_SIZES;
+BENCHMARK(BM_StationaryDecompose)->Apply(table_sizes);
 BENCHMARK(BM_StationaryDecompose_Reference) TABLE_SIZES;
-BENCHMARK(BM_StationaryRecompose) REBUILD_SIZES;
+BENCHMARK(BM_StationaryRecompose)->Apply(rebuild_sizes);
 BENCHMARK(BM_StationaryRecompose_Reference) REBUILD_SIZES;
-BENCHMARK(BM_SubbandTree) TABLE_SIZES;
+BENCHMARK(BM_SubbandTree)->Apply(table_sizes);
 BENCHMARK(BM_SubbandTree_Reference) TABLE_SIZES;
-BENCHMARK(BM_SubbandRebuild) REBUILD_SIZES;
+BENCHMARK(BM_SubbandRebuild)->Apply(rebuild_sizes);
 BENCHMARK(BM_SubbandRebuild_Reference) REBUILD_SIZES;
 
 }  // namespace

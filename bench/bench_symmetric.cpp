@@ -1,12 +1,15 @@
 // Symmetric biorthogonal transforms with the 9/7 pair: one long signal, and a matrix of
 // 64 signals transformed column by column. Beside each transform runs its scalar version as
 // it was before the vector paths (`_Reference`), so that both are timed in the same run.
+// Arguments: log2 n, the number of columns and (the transforms only) the thread count, 0 for
+// all the CPUs the process may use: the scaling table reads off one run.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <random>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/symmetric/filters.h"
 #include "kernels/symmetric/transforms.h"
 #include "tests/support/biorthogonal.h"
@@ -239,51 +242,88 @@ Pair nine_seven() {
     return {p.analysis, p.synthesis, mirrored(p.synthesis), mirrored(p.analysis)};
 }
 
+// The kernels as the gateways call them; the references take one scratch line and ignore
+// the count of lines.
 using Forward = void (*)(const double*, int, int, int, int, const double*, const double*, int, int, double*,
-                        double*);
+                        double*, int);
 using Inverse = void (*)(const double*, int, int, int, int, const double*, const double*, int, int, double*,
-                        double*, double*);
+                        double*, double*, int);
+
+void reference_dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, const double* ht, int mt,
+                    int m, double* coefficients, double* scratch, int) {
+    reference::dpwt(x, n, ncols, L, J, gt, ht, mt, m, coefficients, scratch);
+}
+void reference_idpwt(const double* w, int n, int ncols, int L, int J, const double* g, const double* h, int mt,
+                     int m, double* x, double* low, double* high, int) {
+    reference::idpwt(w, n, ncols, L, J, g, h, mt, m, x, low, high);
+}
+
+// Runs the case on the threads its third argument asks for (one for the references, which
+// have none), and returns to the environment's count afterwards.
+class Threads {
+public:
+    Threads(benchmark::State& state, bool threaded) {
+        const int t = threaded ? static_cast<int>(state.range(2)) : 1;
+        parallel::set_threads(t > 0 ? t : parallel::available_cpus());
+        state.counters["threads"] = parallel::threads();
+    }
+    ~Threads() { parallel::set_threads(0); }
+};
 
 // Arguments: J (rows = 2^J) and the number of columns; level 0.
-void run_decompose(benchmark::State& state, Forward dpwt) {
+void run_decompose(benchmark::State& state, Forward dpwt, bool threaded) {
+    const Threads threads(state, threaded);
     const int J = static_cast<int>(state.range(0)), n = 1 << J, ncols = static_cast<int>(state.range(1));
     const Pair f = nine_seven();
     const auto x = noise(static_cast<size_t>(n) * ncols);
-    std::vector<double> w(x.size()), scratch(n);
+    const int lines = symmetric::scratch_lines(n, ncols);
+    std::vector<double> w(x.size()), scratch(static_cast<size_t>(n) * lines);
     for (auto _ : state) {
-        dpwt(x.data(), n, ncols, 0, J, f.gt.data(), f.ht.data(), f.mt(), f.m(), w.data(), scratch.data());
+        dpwt(x.data(), n, ncols, 0, J, f.gt.data(), f.ht.data(), f.mt(), f.m(), w.data(), scratch.data(), lines);
         benchmark::DoNotOptimize(w.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(x.size()));
 }
 
-// low and high: the scratch halves the kernel takes (n/2 and none now, n and n before).
-void run_recompose(benchmark::State& state, Inverse idpwt, int low_size, int high_size) {
+// low and high: the scratch halves the kernel takes (n/2 a line and none now, n and n before).
+void run_recompose(benchmark::State& state, Inverse idpwt, int low_size, int high_size, bool threaded) {
+    const Threads threads(state, threaded);
     const int J = static_cast<int>(state.range(0)), n = 1 << J, ncols = static_cast<int>(state.range(1));
     const Pair f = nine_seven();
     const auto w = noise(static_cast<size_t>(n) * ncols);
-    std::vector<double> x(w.size()), low(low_size), high(high_size);
+    const int lines = symmetric::scratch_lines(n, ncols);
+    std::vector<double> x(w.size()), low(static_cast<size_t>(low_size) * lines), high(high_size);
     for (auto _ : state) {
         idpwt(w.data(), n, ncols, 0, J, f.g.data(), f.h.data(), f.mt(), f.m(), x.data(), low.data(),
-              high.empty() ? nullptr : high.data());
+              high.empty() ? nullptr : high.data(), lines);
         benchmark::DoNotOptimize(x.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(w.size()));
 }
 
-void BM_SymmetricDecompose(benchmark::State& s) { run_decompose(s, symmetric::dpwt); }
-void BM_SymmetricDecompose_Reference(benchmark::State& s) { run_decompose(s, reference::dpwt); }
-void BM_SymmetricRecompose(benchmark::State& s) { run_recompose(s, symmetric::idpwt, (1 << s.range(0)) / 2, 0); }
+void BM_SymmetricDecompose(benchmark::State& s) { run_decompose(s, symmetric::dpwt, true); }
+void BM_SymmetricDecompose_Reference(benchmark::State& s) { run_decompose(s, reference_dpwt, false); }
+void BM_SymmetricRecompose(benchmark::State& s) {
+    run_recompose(s, symmetric::idpwt, (1 << s.range(0)) / 2, 0, true);
+}
 void BM_SymmetricRecompose_Reference(benchmark::State& s) {
-    run_recompose(s, reference::idpwt, 1 << s.range(0), 1 << s.range(0));
+    run_recompose(s, reference_idpwt, 1 << s.range(0), 1 << s.range(0), false);
 }
 
-#define SYMMETRIC_SIZES ->Args({20, 1})->Args({14, 64})->Args({10, 1})->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_SymmetricDecompose) SYMMETRIC_SIZES;
-BENCHMARK(BM_SymmetricDecompose_Reference) SYMMETRIC_SIZES;
-BENCHMARK(BM_SymmetricRecompose) SYMMETRIC_SIZES;
-BENCHMARK(BM_SymmetricRecompose_Reference) SYMMETRIC_SIZES;
+// Sizes by thread counts (1, 2, 4, 8, all); the references on one thread. Wall time: the
+// threads' work is what is waited for.
+void sizes_and_threads(benchmark::internal::Benchmark* b) {
+    for (const auto& size : {std::vector<int64_t>{20, 1}, {19, 1}, {18, 1}, {16, 1}, {14, 64}, {10, 64}, {10, 16},
+                             {10, 1}})
+        for (int64_t t : {1, 2, 4, 8, 0}) b->Args({size[0], size[1], t});
+    b->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+#define REFERENCE_SIZES ->Args({20, 1})->Args({14, 64})->Args({10, 1})->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_SymmetricDecompose)->Apply(sizes_and_threads);
+BENCHMARK(BM_SymmetricDecompose_Reference) REFERENCE_SIZES;
+BENCHMARK(BM_SymmetricRecompose)->Apply(sizes_and_threads);
+BENCHMARK(BM_SymmetricRecompose_Reference) REFERENCE_SIZES;
 
 }  // namespace

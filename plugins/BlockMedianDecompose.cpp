@@ -2,7 +2,6 @@
 // to level L with prediction degree D; WC is a 1 x 2n row.
 #include "host/gateway.h"
 #include "host/pyramid_gateway.h"
-#include "kernels/periodic/filters.h"
 #include "kernels/pyramids/median.h"
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -18,9 +17,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(1, 2LL * x.n, name);
 
     double* WC = create_output(plhs, 1, 2LL * x.n);
-    // The kernel sorts its signal in place: it gets a copy, the caller's data stays as it is.
-    const Scratch sorted(1, x.n);
-    periodic::copydouble(signal, sorted.data(), x.n);
-    if (!pyramids::fwtmed(sorted.data(), p.L, p.D, WC, x.n, x.J))
+    // The kernel only reads the signal; the merge passes take turns with a work array of n.
+    const Scratch work(1, x.n);
+    if (!pyramids::fwtmed(signal, work.data(), p.L, p.D, WC, x.n, x.J))
         pyramid_out_of_memory(name);
 }

@@ -20,9 +20,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(x.n, 1, name);
 
     double* coefficients = create_output(plhs, shape.rows, shape.cols);
-    const Scratch scratch(x.n, 1);
+    const int lines = symmetric::scratch_lines(x.n, static_cast<int>(signals));  // one unless columns go to threads
+    const Scratch scratch(x.n, lines);
     const Scratch highpass(synthesis.m, 1);
     symmetric::mirrorsymmfilt(synthesis.data, highpass.data(), synthesis.m);
     symmetric::dpwt(data, x.n, static_cast<int>(signals), L, x.J, highpass.data(), analysis.data, analysis.m,
-                    synthesis.m, coefficients, scratch.data());
+                    synthesis.m, coefficients, scratch.data(), lines);
 }

@@ -20,9 +20,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(wc.n, 2, name);
 
     double* signal = create_output(plhs, shape.rows, shape.cols);
-    const Scratch scratch(wc.n / 2, 1);  // the kernel needs n/2; the check above stays as it was
+    // the kernel needs n/2 a line (one line unless columns go to threads); the check above stays as it was
+    const int lines = symmetric::scratch_lines(wc.n, static_cast<int>(signals));
+    const Scratch scratch(wc.n / 2, lines);
     const Scratch highpass(analysis.m, 1);
     symmetric::mirrorsymmfilt(analysis.data, highpass.data(), analysis.m);
     symmetric::idpwt(coefficients, wc.n, static_cast<int>(signals), L, wc.J, highpass.data(), synthesis.data,
-                     analysis.m, synthesis.m, signal, scratch.data(), nullptr);
+                     analysis.m, synthesis.m, signal, scratch.data(), nullptr, lines);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/simd/vec.h"
 
@@ -160,20 +161,62 @@ CASCADE_INLINE void split_level(const double* level, int b, int first, int paren
 // parents of a tile are still in cache when their children are made.
 constexpr int kTile = 1 << 14;
 
+// The levels from `first` on for the tiles of rows t0 .. t1 - 1; from level 1 on, each tile
+// first copies its rows of x to column 0.
+struct TiledLevels {
+    const double* x;
+    int n;
+    int D;
+    const double* g;
+    const double* h;
+    int m;
+    double* table;
+    int tile;
+    int first;
+};
+
 template <int W>
-CASCADE_INLINE void wpd_body(const double* x, int n, int D, const double* g, const double* h, int m, double* table) {
-    copydouble(x, table, n);
-    const int tile = n < kTile ? n : kTile;
-    int d = 1;
-    for (; d <= D && (n >> (d - 1)) > tile; ++d)
-        split_level<W>(column(table, n, d - 1), n >> (d - 1), 0, 1 << (d - 1), g, h, m, column(table, n, d));
-    const int tiled = d;
-    for (std::ptrdiff_t row = 0; tiled <= D && row < n; row += tile)
-        for (d = tiled; d <= D; ++d) {
-            const int b = n >> (d - 1);
-            split_level<W>(column(table, n, d - 1) + row, b, static_cast<int>(row / b), tile / b, g, h, m,
-                           column(table, n, d) + row);
+CASCADE_INLINE void split_tiles_body(const TiledLevels& t, long t0, long t1) {
+    for (std::ptrdiff_t row = t0 * t.tile; row < t1 * t.tile; row += t.tile) {
+        if (t.first == 1) copydouble(t.x + row, t.table + row, t.tile);
+        for (int d = t.first; d <= t.D; ++d) {
+            const int b = t.n >> (d - 1);
+            split_level<W>(column(t.table, t.n, d - 1) + row, b, static_cast<int>(row / b), t.tile / b, t.g, t.h,
+                           t.m, column(t.table, t.n, d) + row);
         }
+    }
+}
+
+// The value of one child the periodic primitives give, every index reduced mod b.
+double low_value(const double* P, int b, const double* h, int m, int i) {
+    double s = 0.0;
+    for (int k = 0, j = reduce(2LL * i, b); k < m; ++k, j = next_index(j, b)) s += h[k] * P[j];
+    return s;
+}
+double high_value(const double* P, int b, const double* g, int m, int i) {
+    double s = 0.0;
+    for (int k = 0, j = reduce(2LL * i + 1, b); k < m; ++k, j = prev_index(j, b)) s += g[k] * P[j];
+    return s;
+}
+
+// Outputs i0 .. i1 - 1 of downlo (low) or downhi of a parent P of b values, into y. For part of
+// a parent the primitive runs on the part's own 2 (i1 - i0) samples as on a signal of its own:
+// its outputs whose windows stay inside the part are the parent's, and the few whose windows
+// wrap around the part (the last ones of downlo, the first ones of downhi) are made again with
+// every index reduced mod b, as the formula has them.
+void half_part(const double* P, int b, const double* f, int m, bool low, int i0, int i1, double* y) {
+    const int len = 2 * (i1 - i0);
+    if (low) {
+        periodic::downlo(P + 2 * i0, len, f, m, y + i0);
+        if (len == b) return;
+        int i = i1 - (m + 1) / 2 + 1;  // the first output whose window ends past the part
+        for (i = i < i0 ? i0 : i; i < i1; ++i) y[i] = low_value(P, b, f, m, i);
+    } else {
+        periodic::downhi(P + 2 * i0, len, f, m, y + i0);
+        if (len == b) return;
+        const int wrapped = i0 + (m > 0 ? (m - 1) / 2 : 0);  // outputs before it start before the part
+        for (int i = i0; i < i1 && i < wrapped; ++i) y[i] = high_value(P, b, f, m, i);
+    }
 }
 
 // ---- merging: parent = (own + uplo(low child)) + uphi(high child); for i < e, th = ceil(m/2)
@@ -181,9 +224,10 @@ CASCADE_INLINE void wpd_body(const double* x, int n, int D, const double* g, con
 //   parent[2i]     = (own[2i]     + sum_{r<th} h[2r]   L[i-r]) + sum_{r<tl} g[2r+1] H[i+r]
 //   parent[2i + 1] = (own[2i + 1] + sum_{r<tl} h[2r+1] L[i-r]) + sum_{r<th} g[2r]   H[i+r]
 
+// parent[2i] and parent[2i + 1] for i = begin .. end - 1 (of 0 .. e - 1).
 void merge_scalar(const double* own, const double* L, const double* H, int e, const double* g, const double* h,
-                  int m, double* parent) {
-    for (int i = 0; i < e; ++i) {
+                  int m, double* parent, int begin, int end) {
+    for (int i = begin; i < end; ++i) {
         double le = 0.0, lo = 0.0, he = 0.0, ho = 0.0;
         for (int r = 0, j = i; 2 * r < m; ++r, j = prev_index(j, e)) le += h[2 * r] * L[j];
         for (int r = 0, j = i; 2 * r + 1 < m; ++r, j = prev_index(j, e)) lo += h[2 * r + 1] * L[j];
@@ -221,12 +265,14 @@ CASCADE_INLINE void merge_chunk(const double* own, const double* L, const double
     simd::store<W>(parent + W, simd::interleave_high<W>(even, odd));
 }
 
+// parent[2i] and parent[2i + 1] for i = begin .. end - 1 (multiples of W); chunks whose reach
+// runs past an end of the children read wrapped copies of them from two windows.
 template <int W>
 CASCADE_INLINE void merge_block(const double* own, const double* L, const double* H, int e, const double* g,
-                                const double* h, int m, double* parent, double* windows) {
+                                const double* h, int m, double* parent, double* windows, int begin, int end) {
     const Reach r = merge_reach(m);
     const int span = r.before + W + r.after;
-    for (int i0 = 0; i0 < e; i0 += W) {
+    for (int i0 = begin; i0 < end; i0 += W) {
         if (i0 - r.before >= 0 && i0 + W - 1 + r.after <= e - 1) {
             merge_chunk<W>(own + 2 * i0, L + i0, H + i0, g, h, m, parent + 2 * i0);
         } else {
@@ -304,7 +350,7 @@ CASCADE_INLINE void merge_level(const double* own, const double* children, int b
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * b;
             merge_block<W>(own + at, children + static_cast<std::ptrdiff_t>(low_child_slot(first + j) - 2 * first) * e,
                            children + static_cast<std::ptrdiff_t>(high_child_slot(first + j) - 2 * first) * e, e, g, h,
-                           m, next + at, windows);
+                           m, next + at, windows, 0, e);
         }
         return;
     }
@@ -321,56 +367,196 @@ CASCADE_INLINE void merge_level(const double* own, const double* children, int b
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * b;
         merge_scalar(own + at, children + static_cast<std::ptrdiff_t>(low_child_slot(first + j) - 2 * first) * e,
                      children + static_cast<std::ptrdiff_t>(high_child_slot(first + j) - 2 * first) * e, e, g, h, m,
-                     next + at);
+                     next + at, 0, e);
     }
+}
+
+// Levels rebuilt whole are made a chunk of kChunk child positions at a time (kChunk divides
+// the children of every such level).
+constexpr int kChunk = 256;
+
+// One level rebuilt whole: its parents of b values from their own entries and children.
+struct WholeMerge {
+    const double* own;
+    const double* children;
+    int b;
+    const double* g;
+    const double* h;
+    int m;
+    double* next;
+};
+
+// Chunks u0 .. u1 - 1 (chunk u: child positions (u mod per) kChunk on of the parent in slot
+// u / per, per = b / 2 / kChunk); `windows` holds `capacity` doubles for wrapped windows.
+template <int W>
+CASCADE_INLINE void merge_chunks_body(const WholeMerge& l, long u0, long u1, double* windows, long long capacity) {
+    const int e = l.b / 2;
+    const Reach r = merge_reach(l.m);
+    const long per = e / kChunk;
+    const bool vector = e >= 4 * W && 2LL * (r.before + W + r.after) <= capacity;
+    for (long u = u0; u < u1;) {
+        const long j = u / per, last = u1 < (j + 1) * per ? u1 : (j + 1) * per;
+        const int begin = static_cast<int>((u - j * per) * kChunk), end = static_cast<int>((last - j * per) * kChunk);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * l.b;
+        const double* L = l.children + static_cast<std::ptrdiff_t>(low_child_slot(static_cast<int>(j))) * e;
+        const double* H = l.children + static_cast<std::ptrdiff_t>(high_child_slot(static_cast<int>(j))) * e;
+        if (vector)
+            merge_block<W>(l.own + at, L, H, e, l.g, l.h, l.m, l.next + at, windows, begin, end);
+        else
+            merge_scalar(l.own + at, L, H, e, l.g, l.h, l.m, l.next + at, begin, end);
+        u = last;
+    }
+}
+
+// The levels D - 1 down to `last`, whose parents fit a tile, for the tiles of rows t0 .. t1 - 1.
+struct TiledMerges {
+    double* x;
+    int n;
+    int D;
+    const double* g;
+    const double* h;
+    int m;
+    const double* table;
+    double* spare;
+    int tile;
+    int last;
+};
+
+// Level k is made from the children that level k + 1 rebuilt.
+inline const double* children_of(const TiledMerges& t, int k) {
+    return k == t.D - 1 ? column(t.table, t.n, t.D) : level_target(t.x, t.spare, k + 1);
 }
 
 template <int W>
-CASCADE_INLINE void wpsynthesis_body(double* x, int n, int D, const double* g, const double* h, int m,
-                                     const double* table, double* scratch) {
-    if (D <= 0) {
-        copydouble(table, x, n);
-        return;
-    }
-    double* spare = section(scratch, n, kLevel);
-    double* windows = section(scratch, n, kWindows);
-    const long long capacity = n;
-    const int tile = n < kTile ? n : kTile;
-    // level k is made from the children that level k + 1 rebuilt
-    auto children = [&](int k) -> const double* {
-        return k == D - 1 ? column(table, n, D) : level_target(x, spare, k + 1);
-    };
-    // the deepest levels first, a tile of rows at a time (see kTile), then the rest whole
-    int k = D - 1;
-    for (std::ptrdiff_t row = 0; row < n && (n >> (D - 1)) <= tile; row += tile)
-        for (k = D - 1; k >= 0 && (n >> k) <= tile; --k) {
-            const int b = n >> k;
-            merge_level<W>(column(table, n, k) + row, children(k) + row, b, static_cast<int>(row / b), tile / b, g, h,
-                           m, level_target(x, spare, k) + row, windows, capacity);
+CASCADE_INLINE void merge_tiles_body(const TiledMerges& t, long t0, long t1, double* windows, long long capacity) {
+    for (std::ptrdiff_t row = t0 * t.tile; row < t1 * t.tile; row += t.tile)
+        for (int k = t.D - 1; k >= t.last; --k) {
+            const int b = t.n >> k;
+            merge_level<W>(column(t.table, t.n, k) + row, children_of(t, k) + row, b, static_cast<int>(row / b),
+                           t.tile / b, t.g, t.h, t.m, level_target(t.x, t.spare, k) + row, windows, capacity);
         }
-    for (; k >= 0; --k)
-        merge_level<W>(column(table, n, k), children(k), n >> k, 0, 1 << k, g, h, m, level_target(x, spare, k),
-                       windows, capacity);
 }
 
-CASCADE_DISPATCH(void, wpd_dispatch, wpd_body,
-                 (const double* x, int n, int D, const double* g, const double* h, int m, double* table),
-                 (x, n, D, g, h, m, table))
-CASCADE_DISPATCH(void, wpsynthesis_dispatch, wpsynthesis_body,
-                 (double* x, int n, int D, const double* g, const double* h, int m, const double* table,
-                  double* scratch),
-                 (x, n, D, g, h, m, table, scratch))
+CASCADE_DISPATCH(void, split_tiles, split_tiles_body, (const TiledLevels& t, long t0, long t1), (t, t0, t1))
+CASCADE_DISPATCH(void, merge_chunks, merge_chunks_body,
+                 (const WholeMerge& l, long u0, long u1, double* windows, long long capacity),
+                 (l, u0, u1, windows, capacity))
+CASCADE_DISPATCH(void, merge_tiles, merge_tiles_body,
+                 (const TiledMerges& t, long t0, long t1, double* windows, long long capacity),
+                 (t, t0, t1, windows, capacity))
+
+// ---- threads ----------------------------------------------------------------------------------
+// Every level is split where its outputs are independent: a level of parents longer than a
+// tile into its packets (and, when there are few, each packet's outputs into parts), the tiled
+// levels into ranges of tiles (a tile's rows depend on no other tile), a level rebuilt whole
+// into ranges of chunks. A level done whole is finished before the next starts. Each range
+// writes only its own outputs and takes the slice of the window section under them (2 kChunk
+// doubles a chunk, tile doubles a tile), so one range over everything uses the whole section,
+// as one thread does.
+//
+// kSplitCells: a call splits when its table has at least this many values. One thread keeps a
+// smaller table in its caches from level to level, and the threads would only trade it between
+// them: measured with bench_stationary_packets and calls interleaved by thread count (8 taps),
+// 2^16 rows to depth 16 (2^20 values) are slower on 2 threads than on 1, 2^17 rows to depth 17
+// 1.1 to 1.5 times faster, 2^20 rows to depth 1 1.1 to 1.3 times.
+constexpr long long kSplitCells = 1LL << 21;
+// kWork: outputs a range is given at least (about 50 us on one thread).
+constexpr long kWork = 1L << 14;
+// Tiles get smaller, down to kMinTile rows, where that gives every thread two of its own;
+// parts of a packet are at least kMinPart outputs long.
+constexpr int kMinTile = 1 << 12;
+constexpr int kMinPart = 1 << 12;
+// Values copied a unit.
+constexpr int kCopyUnit = 1 << 12;
+
+// The threads a call of n rows to depth D uses: 1 below kSplitCells, without asking the pool
+// (which reads the settings).
+int threads_for(int n, int D) {
+    return static_cast<long long>(n) * (D + 1) < kSplitCells ? 1 : parallel::threads();
+}
+
+int tile_rows(int n, int threads) {
+    int tile = n < kTile ? n : kTile;
+    if (threads > 1)
+        while (tile > kMinTile && n / tile < 2 * threads) tile /= 2;
+    return tile;
+}
+
+// f(begin, end) over ranges of units 0 .. count - 1 of outputs_a_unit * levels each: on the
+// pool when the call splits, else in one range here.
+template <class F>
+void split(int threads, long count, long outputs_a_unit, long levels, F&& f) {
+    if (threads <= 1) return f(0L, count);
+    const long work = outputs_a_unit * (levels > 0 ? levels : 1);
+    parallel::for_ranges(count, (kWork + work - 1) / work, f);
+}
+
+// Units of a copy of n values.
+long copy_units(int n) { return (static_cast<long>(n) + kCopyUnit - 1) / kCopyUnit; }
+void copy_part(const double* src, double* dst, int n, long u0, long u1) {
+    const long end = u1 * kCopyUnit < n ? u1 * kCopyUnit : n;
+    copydouble(src + u0 * kCopyUnit, dst + u0 * kCopyUnit, static_cast<int>(end - u0 * kCopyUnit));
+}
 
 }  // namespace
 
 void wpd(const double* x, int n, int D, const double* g, const double* h, int m, double* table,
          double* /*scratch: every parent stays in the table, so nothing is copied aside*/) {
-    wpd_dispatch(x, n, D, g, h, m, table);
+    const long copies = copy_units(n);
+    const int threads = threads_for(n, D);
+    if (D <= 0) return split(threads, copies, kCopyUnit, 1, [&](long u0, long u1) { copy_part(x, table, n, u0, u1); });
+    const int tile = tile_rows(n, threads);
+    int d = 1;
+    for (; d <= D && (n >> (d - 1)) > tile; ++d) {
+        // Level 1 reads x itself, and copies it to column 0 beside its packets.
+        const double* level = d == 1 ? x : column(table, n, d - 1);
+        double* children = column(table, n, d);
+        const int b = n >> (d - 1), e = b / 2, parents = 1 << (d - 1);
+        int parts = 1;  // parts of each child, when there are too few children for the threads
+        while (threads > 1 && 2L * parents * parts < 4L * threads && e / (2 * parts) >= kMinPart &&
+               e / (2 * parts) >= 8L * m)
+            parts *= 2;
+        const long halves = 2L * parents * parts, extra = d == 1 ? copies : 0;
+        const long unit = e / parts;
+        split(threads, halves + extra, unit, 1, [&](long u0, long u1) {
+            for (long u = u0; u < u1 && u < halves; ++u) {
+                const int j = static_cast<int>(u / (2 * parts)), part = static_cast<int>(u % parts);
+                const bool low = (u / parts) % 2 == 0;
+                const int slot = low ? low_child_slot(j) : high_child_slot(j);
+                half_part(level + static_cast<std::ptrdiff_t>(j) * b, b, low ? h : g, m, low,
+                          static_cast<int>(part * unit), static_cast<int>((part + 1) * unit),
+                          children + static_cast<std::ptrdiff_t>(slot) * e);
+            }
+            if (u1 > halves) copy_part(x, table, n, (u0 > halves ? u0 : halves) - halves, u1 - halves);
+        });
+    }
+    const TiledLevels t{x, n, D, g, h, m, table, tile, d};
+    if (d <= D)
+        split(threads, n / tile, tile, D - d + 1, [&](long t0, long t1) { split_tiles(t, t0, t1); });
 }
 
 void wpsynthesis(double* x, int n, int D, const double* g, const double* h, int m, const double* table,
                  double* scratch) {
-    wpsynthesis_dispatch(x, n, D, g, h, m, table, scratch);
+    const int threads = threads_for(n, D);
+    if (D <= 0)
+        return split(threads, copy_units(n), kCopyUnit, 1, [&](long u0, long u1) { copy_part(table, x, n, u0, u1); });
+    double* spare = section(scratch, n, kLevel);
+    double* windows = section(scratch, n, kWindows);
+    const int tile = tile_rows(n, threads);
+    // the deepest levels first, a tile of rows at a time (see kTile), then the rest whole
+    int k = D - 1;
+    while (k >= 0 && (n >> k) <= tile) --k;
+    const TiledMerges t{x, n, D, g, h, m, table, spare, tile, k + 1};
+    if (k < D - 1)
+        split(threads, n / tile, tile, D - 1 - k, [&](long t0, long t1) {
+            merge_tiles(t, t0, t1, windows + t0 * tile, static_cast<long long>(t1 - t0) * tile);
+        });
+    for (; k >= 0; --k) {
+        const WholeMerge l{column(table, n, k), children_of(t, k), n >> k, g, h, m, level_target(x, spare, k)};
+        split(threads, n / (2 * kChunk), 2 * kChunk, 1, [&](long u0, long u1) {
+            merge_chunks(l, u0, u1, windows + 2 * kChunk * u0, 2LL * kChunk * (u1 - u0));
+        });
+    }
 }
 
 }  // namespace packets

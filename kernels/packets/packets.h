@@ -6,6 +6,8 @@
 // first, a parent in an odd slot its high-pass child, so the path of filters leading to
 // slot k is the binary-reflected Gray code of k.
 // The high-pass filter g comes before the low-pass filter h in every argument list.
+// Tables of 2^21 values or more are made on several threads (kernels/parallel/pool.h), with
+// the bits of one thread for any count.
 #pragma once
 
 namespace packets {

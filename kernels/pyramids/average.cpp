@@ -1,5 +1,6 @@
 #include "kernels/pyramids/average.h"
 
+#include "kernels/pyramids/grains.h"
 #include "kernels/pyramids/levels.h"
 #include "kernels/pyramids/refine_lanes.h"
 
@@ -53,8 +54,9 @@ struct AverageRules {
 };
 
 template <int W>
-CASCADE_INLINE void average_body(const double* v, int n, int D, const lanes::Output& out) {
-    lanes::refine<W, AverageRules>(v, n, D, out);
+CASCADE_INLINE void average_body(const lanes::Source& v, long n, int D, const lanes::Output& out, long begin,
+                                 long end) {
+    lanes::refine<W, AverageRules>(v, n, D, out, begin, end);
 }
 
 // B[i] = mean of the triple fine[3i .. 3i+2], added left to right.
@@ -74,8 +76,52 @@ CASCADE_DISPATCH(void, block_means, block_means_body, (const double* fine, doubl
 
 }  // namespace
 
-CASCADE_DISPATCH(void, refine_average, average_body, (const double* v, int n, int D, const lanes::Output& out),
-                 (v, n, D, out))
+CASCADE_DISPATCH(void, refine_average_blocks, average_body,
+                 (const lanes::Source& v, long n, int D, const lanes::Output& out, long begin, long end),
+                 (v, n, D, out, begin, end))
+
+void refine_average(const double* v, int n, int D, const lanes::Output& out) {
+    lanes::split_blocks(n, D, grains::of(grains::kAverageRule),
+                        [&](long begin, long end) { refine_average_blocks({v, 0}, n, D, out, begin, end); });
+}
+
+namespace {
+
+// ---- a level of the forward pyramid in one pass, for threads ---------------------------------
+//
+// Level j - 1 (the m block means of level j) and the detail of level j (level j minus the
+// refinement of level j - 1) are made a chunk of blocks at a time: the means of the chunk and
+// of its neighbours go into a window on the stack, the chunk's are stored, and the chunk is
+// refined from the window while its part of level j is still in cache. The window starts and
+// ends on whole groups of eight means, so every mean in it is computed by the same kind of step
+// (lanes or scalar) as when all m are computed at once, and a neighbour computed by two chunks
+// comes out the same in both. No chunk reads what another writes, so the chunks can be shared
+// out to threads in any order, with one call into the pool per level instead of two (and one
+// pass over the level instead of two). On one thread the two plain passes are a little faster,
+// so a level that is not split takes those.
+
+constexpr long kChunk = 512;  // blocks of level j - 1 per window, a multiple of kLaneGroup
+
+// Level j - 1 into coarser[begin, end) and the detail of blocks [begin, end) of it.
+void forward_level_blocks(const double* level_j, double* coarser, long m, int D, const lanes::Output& detail,
+                          long begin, long end) {
+    constexpr long G = lanes::kLaneGroup;
+    alignas(64) double window[kChunk + 2 * G];
+    for (long c = begin; c < end; c += kChunk) {
+        const long c_end = end < c + kChunk ? end : c + kChunk;
+        // Blocks [w, w_end): from the group holding block c - 1 (or block m - 3, which the
+        // right edge's rule reads) to the group holding block c_end (all of them, at the end).
+        long first_read = c == 0 ? 0 : c - 1;
+        if (c_end == m && m - 3 < first_read) first_read = m - 3;
+        const long w = first_read / G * G;
+        const long w_end = m < (c_end / G + 1) * G ? m : (c_end / G + 1) * G;
+        block_means(level_j + 3 * w, window, static_cast<int>(w_end - w));
+        for (long i = c; i < c_end; ++i) coarser[i] = window[i - w];
+        refine_average_blocks({window, w}, m, D, detail, c, c_end);
+    }
+}
+
+}  // namespace
 
 void AveRefineSeq(const double* v, double* f, int n, int D) {
     refine_average(v, n, D, lanes::Output{f, nullptr, 1.0, lanes::Combine::store});
@@ -98,8 +144,15 @@ bool fwtave(const double* x, int L, int D, double* WC, int n, int J) {
         const int m = pow3(j - 1);
         const int N = 3 * m;
         double* coarser = buffers.level(j - 1, J);
-        block_means(current, coarser, m);
-        refine_average(coarser, m, D, lanes::Output{WC + N, current, level_scale(J - j), lanes::Combine::difference});
+        const lanes::Output detail{WC + N, current, level_scale(J - j), lanes::Combine::difference};
+        const long grain = grains::of(grains::kAverageLevel);
+        if (lanes::splits(m, D, grain)) {
+            lanes::split_blocks(m, D, grain,
+                                [&](long b, long e) { forward_level_blocks(current, coarser, m, D, detail, b, e); });
+        } else {  // on one thread the two passes are the faster
+            block_means(current, coarser, m);
+            refine_average_blocks({coarser, 0}, m, D, detail, 0, m);
+        }
         current = coarser;
     }
     levels::store_coarse(current, L, J, WC);

@@ -59,7 +59,8 @@ inline void store_coarse(const double* level_L, int L, int J, double* WC) {
 }
 
 // Rebuilds y[0..n) from WC: refine(coarse, m, D, output) predicts the 3m values of a level
-// from the m of the level below, each added to its detail (detail / scale + prediction).
+// from the m of the level below, each added to its detail (detail / scale + prediction),
+// sharing the level out to threads when it is large; the levels follow one another.
 // Returns false, having written nothing, without work arrays.
 template <typename Refine>
 bool inverse(const double* WC, int L, int D, double* y, int n, int J, Refine refine) {

@@ -1,16 +1,20 @@
 // The median-interpolating pyramid pair.
 //
-// Memory: the merge passes run between X and one array of n values, the first pass from X
-// into that array, so that X still holds level J when its details are taken; the coarser
+// Memory: the merge passes run between the work array and one array of n values, the first
+// pass from the signal into that array, so that the signal is intact when the details of
+// level J are taken from it (even when it is the work array itself); the coarser
 // levels ping-pong between two arrays of n/3 and n/9 values; and every prediction is
 // written straight into the detail slot (or the output) that receives it. The arithmetic is
 // that of separate current-level, medians and prediction arrays, value for value, and the
 // merge passes take exactly the decisions of merging in place.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/pyramids/average.h"
+#include "kernels/pyramids/grains.h"
 #include "kernels/pyramids/levels.h"
 #include "kernels/pyramids/median.h"
 #include "kernels/pyramids/median_sort.h"
@@ -23,6 +27,20 @@ namespace {
 // After the merge passes down to level j, the samples of each block of level j - 1 form a
 // sorted run of g = 3^(J-j+1) values of X: B[i] = the middle of run i.
 void run_medians(const double* X, int g, double* B, int m) { scopydouble(X, (g - 1) / 2, g, B, 0, 1, m); }
+
+// The merge pass of runs of `run` values from `sorted` into `spare`, and the middles of the
+// m merged runs into B. The groups (one per block of B) are split over the threads in
+// batches of 24, whole batches of the lane and scalar merges (see merge_pass).
+void merge_level(const double* sorted, double* spare, int run, double* B, int m) {
+    constexpr long kBatch = 24;
+    const long group = 3L * run;
+    const long grain = std::max(1L, grains::of(grains::kMerge) / (kBatch * group));
+    parallel::for_ranges((m + kBatch - 1) / kBatch, grain, [&](long b, long e) {
+        const long first = b * kBatch, last = std::min<long>(m, e * kBatch);
+        merge_pass(sorted + first * group, spare + first * group, static_cast<int>((last - first) * group), run);
+        run_medians(spare + first * group, static_cast<int>(group), B + first, static_cast<int>(last - first));
+    });
+}
 
 // ---- medians of blocks not merged into one run -----------------------------------------------
 //
@@ -146,16 +164,23 @@ double value_of_rank(const double* block, long G, int r, long p) {
     return block[below[0] + q];
 }
 
-// B[i] = the middle of block i (g values: r = g / G sorted runs of G) for i < m.
+// B[i] = the middle of block i (g values: r = g / G sorted runs of G) for i < m, the blocks
+// split over the threads.
 void selected_medians(const double* X, long G, long g, double* B, int m) {
     const int r = static_cast<int>(g / G);
-    for (int i = 0; i < m; ++i) B[i] = value_of_rank(X + i * g, G, r, (g - 1) / 2);
+    parallel::for_ranges(m, std::max(1L, grains::of(grains::kSelect) / g), [&](long b, long e) {
+        for (long i = b; i < e; ++i) B[i] = value_of_rank(X + i * g, G, r, (g - 1) / 2);
+    });
 }
 
 bool has_nan(const double* x, int n) {
-    bool any = false;
-    for (int i = 0; i < n; ++i) any |= x[i] != x[i];
-    return any;
+    std::atomic<bool> found{false};
+    parallel::for_ranges(n, grains::of(grains::kScan), [&](long b, long e) {
+        bool any = false;
+        for (long i = b; i < e; ++i) any |= x[i] != x[i];
+        if (any) found.store(true, std::memory_order_relaxed);
+    });
+    return found.load(std::memory_order_relaxed);
 }
 
 // How many of the passes J .. L+1 to merge before the rest select: the count of least
@@ -181,22 +206,25 @@ int passes_to_merge(int J, int L) {
 
 }  // namespace
 
-bool fwtmed(double* X, int L, int D, double* WC, int n, int J) {
+bool fwtmed(const double* x, double* work, int L, int D, double* WC, int n, int J) {
     levels::LevelBuffers buffers;
     if (!buffers.allocate_levels(n, J, L) || !buffers.allocate_runs(n, J, L)) return false;
-    const double* current = X;  // level j, 3^j values
-    double* sorted = X;         // runs of 3^(J-j) samples before pass j
-    double* spare = buffers.runs;
-    const int merged = has_nan(X, n) ? J - L : passes_to_merge(J, L);
+    const double* current = x;  // level j, 3^j values
+    const double* sorted = x;   // runs of 3^(J-j) samples before pass j
+    // The passes write into the two arrays by turns, the first into runs: x is not written
+    // before the details of level J have been taken from it.
+    double* target = buffers.runs;
+    double* next_target = work;
+    const int merged = has_nan(x, n) ? J - L : passes_to_merge(J, L);
     for (int j = J; j > L; --j) {
         const int m = pow3(j - 1);
         const int N = 3 * m;
         const int run = pow3(J - j);
         double* coarser = buffers.level(j - 1, J);
         if (J - j < merged) {
-            merge_pass(sorted, spare, n, run);
-            std::swap(sorted, spare);
-            run_medians(sorted, 3 * run, coarser, m);
+            merge_level(sorted, target, run, coarser, m);
+            sorted = target;
+            std::swap(target, next_target);
         } else {
             selected_medians(sorted, pow3(merged), 3L * run, coarser, m);
         }

@@ -57,11 +57,15 @@ void Merge3(const double* A, const double* B, const double* C, double* out, int 
 bool TriMergeSort(double* X, int j, int J);
 
 // ---- the pyramid pair ---------------------------------------------------------------------
-// Forward pyramid of X (n = 3^J values; X is the caller's private copy, which the merge
-// passes overwrite) down to level L, 1 <= L <= J, with degree D in {0, 2}, into the
-// zero-filled WC of 2n values. L = J keeps the signal itself as the coarse part (WC = X followed by zeros).
-// Returns false, having written nothing, when its work arrays cannot be had.
-bool fwtmed(double* X, int L, int D, double* WC, int n, int J);
+// Forward pyramid of x (n = 3^J values, read only) down to level L, 1 <= L <= J, with degree
+// D in {0, 2}, into the zero-filled WC of 2n values; `work` (n values, which may be x itself
+// when the caller's copy of the signal may be overwritten) takes every other merge pass and is
+// left holding whatever they leave. L = J keeps the signal itself as the coarse part (WC = x
+// followed by zeros). Returns false, having written nothing, when its work arrays cannot be
+// had.
+bool fwtmed(const double* x, double* work, int L, int D, double* WC, int n, int J);
+// The same with X as both the signal and the work array: X is overwritten.
+inline bool fwtmed(double* X, int L, int D, double* WC, int n, int J) { return fwtmed(X, X, L, D, WC, n, J); }
 // Inverse of fwtmed with the same L (1 <= L <= J) and D: reads [0, 3^L) and the detail
 // slots of WC, writes y[0..n). Returns false, having written nothing, when its work arrays
 // cannot be had.

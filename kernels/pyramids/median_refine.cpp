@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kernels/pyramids/average.h"
+#include "kernels/pyramids/grains.h"
 #include "kernels/pyramids/median.h"
 #include "kernels/pyramids/refine_lanes.h"
 
@@ -291,20 +292,34 @@ struct PointValueRules {
 // scalar ones, which made the eight-lane rule several times slower than the four-lane one;
 // the divisions and roots, which dominate, have the same throughput per lane either way.
 template <int W>
-CASCADE_INLINE void median_body(const double* v, int n, int D, const lanes::Output& out) {
-    lanes::refine<(W > 4 ? 4 : W), MedianRules>(v, n, D, out);
+CASCADE_INLINE void median_body(const lanes::Source& v, long n, int D, const lanes::Output& out, long begin,
+                                long end) {
+    lanes::refine<(W > 4 ? 4 : W), MedianRules>(v, n, D, out, begin, end);
 }
 template <int W>
-CASCADE_INLINE void point_value_body(const double* v, int n, int D, const lanes::Output& out) {
-    lanes::refine<W, PointValueRules>(v, n, D, out);
+CASCADE_INLINE void point_value_body(const lanes::Source& v, long n, int D, const lanes::Output& out, long begin,
+                                     long end) {
+    lanes::refine<W, PointValueRules>(v, n, D, out, begin, end);
 }
 
 }  // namespace
 
-CASCADE_DISPATCH(void, refine_median, median_body, (const double* v, int n, int D, const lanes::Output& out),
-                 (v, n, D, out))
-CASCADE_DISPATCH(void, refine_point_values, point_value_body,
-                 (const double* v, int n, int D, const lanes::Output& out), (v, n, D, out))
+CASCADE_DISPATCH(void, refine_median_blocks, median_body,
+                 (const lanes::Source& v, long n, int D, const lanes::Output& out, long begin, long end),
+                 (v, n, D, out, begin, end))
+CASCADE_DISPATCH(void, refine_point_values_blocks, point_value_body,
+                 (const lanes::Source& v, long n, int D, const lanes::Output& out, long begin, long end),
+                 (v, n, D, out, begin, end))
+
+void refine_median(const double* v, int n, int D, const lanes::Output& out) {
+    lanes::split_blocks(n, D, grains::of(grains::kMedianRule),
+                        [&](long begin, long end) { refine_median_blocks({v, 0}, n, D, out, begin, end); });
+}
+
+void refine_point_values(const double* v, int n, int D, const lanes::Output& out) {
+    lanes::split_blocks(n, D, grains::of(grains::kPointValueRule),
+                        [&](long begin, long end) { refine_point_values_blocks({v, 0}, n, D, out, begin, end); });
+}
 
 void NonlinearSubdivide(const double* v, double* f, int n, int D) {
     refine_median(v, n, D, lanes::Output{f, nullptr, 1.0, lanes::Combine::store});

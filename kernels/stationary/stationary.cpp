@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/simd/vec.h"
 
@@ -66,10 +67,11 @@ void wrapped_window(const double* x, int b, long long start, int count, double* 
 // never made: u[t] = sum_k h[k] p[t + k] at t = 2i and 2i - 1, v[t] = sum_k g[k] p[t - k] at
 // t = 2i + 1 and 2i.
 
-void split_scalar(const double* p, int b, const double* g, const double* h, int m, double* detail,
-                  double* smooth) {
+// i = begin .. end - 1 (of 0 .. b/2 - 1).
+void split_scalar(const double* p, int b, const double* g, const double* h, int m, double* detail, double* smooth,
+                  int begin, int end) {
     const int e = b / 2;
-    for (int i = 0; i < e; ++i) {
+    for (int i = begin; i < end; ++i) {
         smooth[i] = forward_value(p, b, h, m, 2LL * i);
         smooth[e + i] = forward_value(p, b, h, m, 2LL * i - 1);
         detail[i] = backward_value(p, b, g, m, 2LL * i + 1);
@@ -121,21 +123,21 @@ CASCADE_INLINE void split_chunk(const double* s, const double* g, const double* 
 template <int W>
 constexpr int kChunks = W == 2 ? 4 : 2;
 
-// A block of b >= 8W values, a chunk of W outputs of each half at a time (kChunks<W> of them
-// where they read inside the block); chunks whose reach runs past an end read a wrapped copy
-// of it from `window`.
+// Outputs begin .. end - 1 (multiples of W) of each half of a block of b >= 8W values, a chunk
+// of W outputs of each half at a time (kChunks<W> of them where they read inside the block);
+// chunks whose reach runs past an end read a wrapped copy of it from `window`.
 template <int W>
 CASCADE_INLINE void split_block(const double* p, int b, const double* g, const double* h, int m, double* detail,
-                                double* smooth, double* window) {
+                                double* smooth, double* window, int begin, int end) {
     constexpr int U = kChunks<W>;
     const int e = b / 2;
     const Reach r = split_reach(m);
     auto direct = [&](long long t0, int chunks) {
         return t0 - r.before >= 0 && t0 + 2LL * chunks * W - 1 + r.after <= b - 1;
     };
-    for (int i0 = 0; i0 < e;) {
+    for (int i0 = begin; i0 < end;) {
         const long long t0 = 2LL * i0;
-        if (i0 + U * W <= e && direct(t0, U)) {
+        if (i0 + U * W <= end && direct(t0, U)) {
             split_chunk<W, U>(p + t0, g, h, m, detail, smooth, e, i0);
             i0 += U * W;
         } else if (direct(t0, 1)) {
@@ -214,7 +216,7 @@ CASCADE_INLINE void split_level(const double* parents, int b, int blocks, const 
     if (b >= 8 * W && r.before + 2LL * W + r.after <= window_capacity) {
         for (int j = 0; j < blocks; ++j) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * b;
-            split_block<W>(parents + at, b, g, h, m, details + at, smooths + at, window);
+            split_block<W>(parents + at, b, g, h, m, details + at, smooths + at, window, 0, b / 2);
         }
         return;
     }
@@ -229,7 +231,7 @@ CASCADE_INLINE void split_level(const double* parents, int b, int blocks, const 
     }
     for (int j = 0; j < blocks; ++j) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * b;
-        split_scalar(parents + at, b, g, h, m, details + at, smooths + at);
+        split_scalar(parents + at, b, g, h, m, details + at, smooths + at, 0, b / 2);
     }
 }
 
@@ -239,29 +241,66 @@ CASCADE_INLINE void split_level(const double* parents, int b, int blocks, const 
 // last level's smooth blocks travel to memory.
 constexpr int kTile = 1 << 14;
 
+// The levels of blocks longer than a tile are done whole, one after the other, their outputs a
+// chunk of kChunk positions of a half at a time (kChunk divides every half of such a level).
+constexpr int kChunk = 256;
+
+// One level done whole: the blocks of b values of `parents` into `details` and `smooths`.
+struct WholeLevel {
+    const double* parents;
+    int b;
+    const double* g;
+    const double* h;
+    int m;
+    double* details;
+    double* smooths;
+};
+
+// Chunks u0 .. u1 - 1 of a whole level (chunk u: positions (u mod per) kChunk on of block
+// u / per, per = b / 2 / kChunk); `window` holds `capacity` doubles for wrapped windows.
 template <int W>
-CASCADE_INLINE void tiwt_body(const double* x, int n, int D, const double* g, const double* h, int m,
-                              double* table, double* scratch) {
-    if (D <= 0) {
-        copydouble(x, table, n);
-        return;
+CASCADE_INLINE void split_chunks_body(const WholeLevel& l, long u0, long u1, double* window, long long capacity) {
+    const Reach r = split_reach(l.m);
+    const long per = l.b / 2 / kChunk;
+    const bool vector = l.b >= 8 * W && r.before + 2LL * W + r.after <= capacity;
+    for (long u = u0; u < u1;) {
+        const long j = u / per, last = u1 < (j + 1) * per ? u1 : (j + 1) * per;
+        const int begin = static_cast<int>((u - j * per) * kChunk), end = static_cast<int>((last - j * per) * kChunk);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * l.b;
+        if (vector)
+            split_block<W>(l.parents + at, l.b, l.g, l.h, l.m, l.details + at, l.smooths + at, window, begin, end);
+        else
+            split_scalar(l.parents + at, l.b, l.g, l.h, l.m, l.details + at, l.smooths + at, begin, end);
+        u = last;
     }
-    double* spare = section(scratch, n, kLevel);
-    double* window = section(scratch, n, kWindows);
-    const long long capacity = n;
-    const int tile = n < kTile ? n : kTile;
-    // step i reads the smooth blocks that step i - 1 wrote
-    auto source = [&](int i) -> const double* { return i == 0 ? x : smooth_target(table, spare, D - i); };
-    int i = 0;
-    for (; i < D && (n >> i) > tile; ++i)
-        split_level<W>(source(i), n >> i, 1 << i, g, h, m, column(table, n, i + 1),
-                       smooth_target(table, spare, D - 1 - i), window, capacity);
-    const int tiled = i;
-    for (std::ptrdiff_t row = 0; tiled < D && row < n; row += tile)
-        for (i = tiled; i < D; ++i) {
-            const int b = n >> i;
-            split_level<W>(source(i) + row, b, tile / b, g, h, m, column(table, n, i + 1) + row,
-                           smooth_target(table, spare, D - 1 - i) + row, window, capacity);
+}
+
+// The levels from `first` on, whose blocks fit a tile, for the tiles of rows t0 .. t1 - 1.
+struct TiledLevels {
+    const double* x;
+    int n;
+    int D;
+    const double* g;
+    const double* h;
+    int m;
+    double* table;
+    double* spare;
+    int tile;
+    int first;
+};
+
+// Step i reads the smooth blocks that step i - 1 wrote.
+inline const double* split_source(const TiledLevels& t, int i) {
+    return i == 0 ? t.x : smooth_target<double>(t.table, t.spare, t.D - i);
+}
+
+template <int W>
+CASCADE_INLINE void split_tiles_body(const TiledLevels& t, long t0, long t1, double* window, long long capacity) {
+    for (std::ptrdiff_t row = t0 * t.tile; row < t1 * t.tile; row += t.tile)
+        for (int i = t.first; i < t.D; ++i) {
+            const int b = t.n >> i;
+            split_level<W>(split_source(t, i) + row, b, t.tile / b, t.g, t.h, t.m, column(t.table, t.n, i + 1) + row,
+                           smooth_target(t.table, t.spare, t.D - 1 - i) + row, window, capacity);
         }
 }
 
@@ -292,9 +331,11 @@ double phase_value(const double* x, int f, const double* filter, int first, int 
     return s;
 }
 
-void merge_scalar(const Children& c, int f, const double* g, const double* h, int m, double* P) {
+// P[2i] and P[2i + 1] for i = begin .. end - 1 (of 0 .. f - 1).
+void merge_scalar(const Children& c, int f, const double* g, const double* h, int m, double* P, int begin,
+                  int end) {
     const int th = (m + 1) / 2, tl = m / 2;
-    for (int i = 0; i < f; ++i) {
+    for (int i = begin; i < end; ++i) {
         const double even = ((phase_value(c.s0, f, h, 0, th, i, -1) + phase_value(c.s1, f, h, 1, tl, i, -1)) +
                              phase_value(c.w0, f, g, 1, tl, i, 1)) +
                             phase_value(c.w1, f, g, 0, th, i, 1);
@@ -341,14 +382,15 @@ CASCADE_INLINE void merge_chunk(const Children& c, const double* g, const double
     simd::store<W>(P + W, simd::interleave_high<W>(even, odd));
 }
 
-// A parent of c = 2f >= 8W values; chunks whose reach runs past an end of the children read
-// wrapped copies of them from four windows.
+// P[2i] and P[2i + 1] for i = begin .. end - 1 (multiples of W) of a parent of c = 2f >= 8W
+// values; chunks whose reach runs past an end of the children read wrapped copies of them
+// from four windows.
 template <int W>
 CASCADE_INLINE void merge_block(const Children& c, int f, const double* g, const double* h, int m, double* P,
-                                double* windows) {
+                                double* windows, int begin, int end) {
     const Reach r = merge_reach(m);
     const int span = r.before + W + r.after;
-    for (int i0 = 0; i0 < f; i0 += W) {
+    for (int i0 = begin; i0 < end; i0 += W) {
         if (i0 - r.before >= 0 && i0 + W - 1 + r.after <= f - 1) {
             merge_chunk<W>({c.s0 + i0, c.s1 + i0, c.w0 + i0, c.w1 + i0}, g, h, m, P + 2 * i0);
         } else {
@@ -425,7 +467,7 @@ CASCADE_INLINE void merge_level(const double* smooth, const double* details, int
         for (int j = 0; j < parents; ++j) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * c;
             merge_block<W>({smooth + at, smooth + at + f, details + at, details + at + f}, f, g, h, m, next + at,
-                           windows);
+                           windows, 0, f);
         }
         return;
     }
@@ -440,46 +482,124 @@ CASCADE_INLINE void merge_level(const double* smooth, const double* details, int
     }
     for (int j = 0; j < parents; ++j) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * c;
-        merge_scalar({smooth + at, smooth + at + f, details + at, details + at + f}, f, g, h, m, next + at);
+        merge_scalar({smooth + at, smooth + at + f, details + at, details + at + f}, f, g, h, m, next + at, 0, f);
     }
+}
+
+// One level rebuilt whole: the parents of c values into `next`, from their children in
+// `smooth` and `details`.
+struct WholeMerge {
+    const double* smooth;
+    const double* details;
+    int c;
+    const double* g;
+    const double* h;
+    int m;
+    double* next;
+};
+
+// Chunks u0 .. u1 - 1 of a level rebuilt whole (chunk u: child positions (u mod per) kChunk on
+// of parent u / per, per = c / 2 / kChunk).
+template <int W>
+CASCADE_INLINE void merge_chunks_body(const WholeMerge& l, long u0, long u1, double* windows, long long capacity) {
+    const int f = l.c / 2;
+    const Reach r = merge_reach(l.m);
+    const long per = f / kChunk;
+    const bool vector = f >= 4 * W && 4LL * (r.before + W + r.after) <= capacity;
+    for (long u = u0; u < u1;) {
+        const long j = u / per, last = u1 < (j + 1) * per ? u1 : (j + 1) * per;
+        const int begin = static_cast<int>((u - j * per) * kChunk), end = static_cast<int>((last - j * per) * kChunk);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * l.c;
+        const Children children{l.smooth + at, l.smooth + at + f, l.details + at, l.details + at + f};
+        if (vector)
+            merge_block<W>(children, f, l.g, l.h, l.m, l.next + at, windows, begin, end);
+        else
+            merge_scalar(children, f, l.g, l.h, l.m, l.next + at, begin, end);
+        u = last;
+    }
+}
+
+// The depths D down to `last`, whose parents fit a tile, for the tiles of rows t0 .. t1 - 1.
+struct TiledMerges {
+    double* x;
+    int n;
+    int D;
+    const double* g;
+    const double* h;
+    int m;
+    const double* table;
+    double* spare;
+    int tile;
+    int last;
+};
+
+// Depth d reads the smooth blocks that depth d + 1 rebuilt.
+inline const double* merge_source(const TiledMerges& t, int d) {
+    return d == t.D ? column(t.table, t.n, 0) : smooth_target<double>(t.x, t.spare, d);
 }
 
 template <int W>
-CASCADE_INLINE void tiwtsynthesis_body(double* x, int n, int D, const double* g, const double* h, int m,
-                                       const double* table, double* scratch) {
-    if (D <= 0) {
-        copydouble(table, x, n);
-        return;
-    }
-    double* spare = section(scratch, n, kLevel);
-    double* windows = section(scratch, n, kWindows);
-    const long long capacity = n;
-    const int tile = n < kTile ? n : kTile;
-    // depth d reads the smooth blocks that depth d + 1 rebuilt
-    auto source = [&](int d) -> const double* {
-        return d == D ? column(table, n, 0) : smooth_target<double>(x, spare, d);
-    };
-    // the deepest levels first, a tile of rows at a time (see kTile), then the rest whole
-    int d = D;
-    for (std::ptrdiff_t row = 0; row < n && (n >> (D - 1)) <= tile; row += tile)
-        for (d = D; d >= 1 && (n >> (d - 1)) <= tile; --d) {
-            const int c = n >> (d - 1);
-            merge_level<W>(source(d) + row, column(table, n, d) + row, c, tile / c, g, h, m,
-                           smooth_target(x, spare, d - 1) + row, windows, capacity);
+CASCADE_INLINE void merge_tiles_body(const TiledMerges& t, long t0, long t1, double* windows, long long capacity) {
+    for (std::ptrdiff_t row = t0 * t.tile; row < t1 * t.tile; row += t.tile)
+        for (int d = t.D; d >= t.last; --d) {
+            const int c = t.n >> (d - 1);
+            merge_level<W>(merge_source(t, d) + row, column(t.table, t.n, d) + row, c, t.tile / c, t.g, t.h, t.m,
+                           smooth_target(t.x, t.spare, d - 1) + row, windows, capacity);
         }
-    for (; d >= 1; --d)
-        merge_level<W>(source(d), column(table, n, d), n >> (d - 1), 1 << (d - 1), g, h, m,
-                       smooth_target(x, spare, d - 1), windows, capacity);
 }
 
-CASCADE_DISPATCH(void, tiwt_dispatch, tiwt_body,
-                 (const double* x, int n, int D, const double* g, const double* h, int m, double* table,
-                  double* scratch),
-                 (x, n, D, g, h, m, table, scratch))
-CASCADE_DISPATCH(void, tiwtsynthesis_dispatch, tiwtsynthesis_body,
-                 (double* x, int n, int D, const double* g, const double* h, int m, const double* table,
-                  double* scratch),
-                 (x, n, D, g, h, m, table, scratch))
+CASCADE_DISPATCH(void, split_chunks, split_chunks_body,
+                 (const WholeLevel& l, long u0, long u1, double* window, long long capacity),
+                 (l, u0, u1, window, capacity))
+CASCADE_DISPATCH(void, split_tiles, split_tiles_body,
+                 (const TiledLevels& t, long t0, long t1, double* window, long long capacity),
+                 (t, t0, t1, window, capacity))
+CASCADE_DISPATCH(void, merge_chunks, merge_chunks_body,
+                 (const WholeMerge& l, long u0, long u1, double* windows, long long capacity),
+                 (l, u0, u1, windows, capacity))
+CASCADE_DISPATCH(void, merge_tiles, merge_tiles_body,
+                 (const TiledMerges& t, long t0, long t1, double* windows, long long capacity),
+                 (t, t0, t1, windows, capacity))
+
+// ---- threads ----------------------------------------------------------------------------------
+// Every level is split where its outputs are independent: a level done whole into ranges of
+// chunks, the tiled levels into ranges of tiles (a tile's rows depend on no other tile). A level
+// done whole is finished before the next starts. Each range writes only its own outputs and
+// takes the slice of the window section that lies under them (2 kChunk doubles a chunk, tile
+// doubles a tile), so one range over everything uses the whole section, as one thread does.
+//
+// kSplitCells: a call splits when its table has at least this many values. One thread keeps a
+// smaller table in its caches from level to level, and the threads would only trade it between
+// them: measured with bench_stationary_packets and calls interleaved by thread count (8 taps),
+// 2^16 rows to depth 16 (2^20 values) are slower on 2 threads than on 1, 2^17 rows to depth 17
+// 1.2 to 1.5 times faster, 2^20 rows to depth 1 1.4 times.
+constexpr long long kSplitCells = 1LL << 21;
+// kWork: rows times levels a range is given at least (about 50 us on one thread).
+constexpr long kWork = 1L << 14;
+// Tiles get smaller, down to kMinTile rows, where that gives every thread two of its own.
+constexpr int kMinTile = 1 << 12;
+
+// The threads a call of n rows to depth D uses: 1 below kSplitCells, without asking the pool
+// (which reads the settings).
+int threads_for(int n, int D) {
+    return static_cast<long long>(n) * (D + 1) < kSplitCells ? 1 : parallel::threads();
+}
+
+int tile_rows(int n, int threads) {
+    int tile = n < kTile ? n : kTile;
+    if (threads > 1)
+        while (tile > kMinTile && n / tile < 2 * threads) tile /= 2;
+    return tile;
+}
+
+// f(begin, end) over ranges of units 0 .. count - 1 of rows_a_unit * levels each: on the pool
+// when the call splits, else in one range here.
+template <class F>
+void split(int threads, long count, long rows_a_unit, long levels, F&& f) {
+    if (threads <= 1) return f(0L, count);
+    const long work = rows_a_unit * (levels > 0 ? levels : 1);
+    parallel::for_ranges(count, (kWork + work - 1) / work, f);
+}
 
 }  // namespace
 
@@ -499,12 +619,55 @@ void half(double* a, int n) {
 
 void tiwt(const double* x, int n, int D, const double* g, const double* h, int m, double* table,
           double* scratch) {
-    tiwt_dispatch(x, n, D, g, h, m, table, scratch);
+    if (D <= 0) {
+        copydouble(x, table, n);
+        return;
+    }
+    double* spare = section(scratch, n, kLevel);
+    double* windows = section(scratch, n, kWindows);
+    const int threads = threads_for(n, D);
+    const int tile = tile_rows(n, threads);
+    TiledLevels t{x, n, D, g, h, m, table, spare, tile, 0};
+    int i = 0;
+    for (; i < D && (n >> i) > tile; ++i) {
+        const WholeLevel l{split_source(t, i), n >> i, g, h, m, column(table, n, i + 1),
+                           smooth_target(table, spare, D - 1 - i)};
+        split(threads, n / (2 * kChunk), 2 * kChunk, 1, [&](long u0, long u1) {
+            split_chunks(l, u0, u1, windows + 2 * kChunk * u0, 2LL * kChunk * (u1 - u0));
+        });
+    }
+    t.first = i;
+    if (i < D)
+        split(threads, n / tile, tile, D - i, [&](long t0, long t1) {
+            split_tiles(t, t0, t1, windows + t0 * tile, static_cast<long long>(t1 - t0) * tile);
+        });
 }
 
 void tiwtsynthesis(double* x, int n, int D, const double* g, const double* h, int m, const double* table,
                    double* scratch) {
-    tiwtsynthesis_dispatch(x, n, D, g, h, m, table, scratch);
+    if (D <= 0) {
+        copydouble(table, x, n);
+        return;
+    }
+    double* spare = section(scratch, n, kLevel);
+    double* windows = section(scratch, n, kWindows);
+    const int threads = threads_for(n, D);
+    const int tile = tile_rows(n, threads);
+    // the deepest levels first, a tile of rows at a time (see kTile), then the rest whole
+    int d = D;
+    while (d >= 1 && (n >> (d - 1)) <= tile) --d;
+    const TiledMerges t{x, n, D, g, h, m, table, spare, tile, d + 1};
+    if (d < D)
+        split(threads, n / tile, tile, D - d, [&](long t0, long t1) {
+            merge_tiles(t, t0, t1, windows + t0 * tile, static_cast<long long>(t1 - t0) * tile);
+        });
+    for (; d >= 1; --d) {
+        const WholeMerge l{merge_source(t, d), column(table, n, d), n >> (d - 1), g, h, m,
+                           smooth_target(x, spare, d - 1)};
+        split(threads, n / (2 * kChunk), 2 * kChunk, 1, [&](long u0, long u1) {
+            merge_chunks(l, u0, u1, windows + 2 * kChunk * u0, 2LL * kChunk * (u1 - u0));
+        });
+    }
 }
 
 }  // namespace stationary

@@ -6,6 +6,8 @@
 // (parent circularly shifted right by one sample first), so block k of a column carries
 // the coefficients of the signal shifted right by the bit-reversed digits of k.
 // The high-pass filter g comes before the low-pass filter h in every argument list.
+// Tables of 2^21 values or more are made on several threads (kernels/parallel/pool.h), with
+// the bits of one thread for any count.
 #pragma once
 
 namespace stationary {

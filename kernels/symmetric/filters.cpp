@@ -156,23 +156,23 @@ CASCADE_INLINE void decimated_sums(const double* buffer, long at, const Decimati
     }
 }
 
-// y0 from d0 and, when y1 is not null, y1 from d1, both over the same input, for filters too
-// long for the phase tiles below. Blocks of W outputs from 0 on: those that read inside the
-// signal read it directly, two at a time where they can; the others read a wrapped copy of
-// their window; the last n/2 mod W outputs, and the edges of filters too long for the copy,
-// take the scalar sums.
+// Outputs begin .. end - 1 of y0 from d0 and, when y1 is not null, of y1 from d1, both over the
+// same input, for filters too long for the phase tiles below. Blocks of W outputs from begin
+// on: those that read inside the signal read it directly, two at a time where they can; the
+// others read a wrapped copy of their window; the last (end - begin) mod W outputs, and the
+// edges of filters too long for the copy, take the scalar sums.
 template <int W>
-CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1) {
+CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1,
+                                   int begin, int end) {
     using V = simd::vec<W>;
-    const int half = n / 2;
     const Extent e = y1 ? widest(decimation_extent<W>(d0), decimation_extent<W>(d1)) : decimation_extent<W>(d0);
     const long long from = e.lo < 0 ? e.lo : 0;  // a window starts at 2i + from and holds x[2i] at -from
     const long long span = e.hi - from + 1;
     double window[kWindow];
-    int i = 0;
-    for (; i + W <= half;) {
+    int i = begin;
+    for (; i + W <= end;) {
         const long long base = 2LL * i;
-        if (inside(e, base, n) && i + 2 * W <= half && inside(e, base + 2 * W, n)) {
+        if (inside(e, base, n) && i + 2 * W <= end && inside(e, base + 2 * W, n)) {
             V a[2], b[2];
             decimated_sums<W, 2>(x, base, d0, a);
             simd::store<W>(y0 + i, a[0]);
@@ -205,7 +205,7 @@ CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double
         if (y1) simd::store<W>(y1 + i, b[0]);
         i += W;
     }
-    for (; i < half; ++i) {
+    for (; i < end; ++i) {
         y0[i] = decimated_value(x, n, d0, i);
         if (y1) y1[i] = decimated_value(x, n, d1, i);
     }
@@ -257,16 +257,17 @@ CASCADE_INLINE void phase_split_sums(const double* E, const double* O, int r, lo
     }
 }
 
+// Outputs begin .. end - 1 (of 0 .. n/2 - 1), a tile at a time from begin.
 template <int W>
-CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1) {
+CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1,
+                                  int begin, int end) {
     using V = simd::vec<W>;
     const Decimation both[2] = {d0, d1};
     const Phases ph = phases_of(both, y1 ? 2 : 1);
-    if (ph.halo > kTileHalo) return decimate_pairs<W>(x, n, d0, y0, d1, y1);
-    const int half = n / 2;
+    if (ph.halo > kTileHalo) return decimate_pairs<W>(x, n, d0, y0, d1, y1, begin, end);
     double E[kTileOutputs + kTileHalo], O[kTileOutputs + kTileHalo];
-    for (int i0 = 0; i0 < half; i0 += kTileOutputs) {
-        const int count = half - i0 < kTileOutputs ? half - i0 : kTileOutputs;
+    for (int i0 = begin; i0 < end; i0 += kTileOutputs) {
+        const int count = end - i0 < kTileOutputs ? end - i0 : kTileOutputs;
         const int fill = count + ph.halo;
         const long long first = 2LL * i0 + ph.qe;
         int j = 0;
@@ -329,8 +330,9 @@ CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double*
 }
 
 CASCADE_DISPATCH(void, decimate, decimate_body,
-                 (const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1),
-                 (x, n, d0, y0, d1, y1))
+                 (const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1, int begin,
+                  int end),
+                 (x, n, d0, y0, d1, y1, begin, end))
 
 // ---- synthesis: one output phase y[2i + phase] = sum_r f[first + 2r] z[(i + start + dir r) mod p]
 
@@ -405,11 +407,12 @@ CASCADE_INLINE void spread_block(const Spread& s, const double* a, const double*
     }
 }
 
-// Blocks of W consecutive i (2W outputs) as in decimate_pairs: direct where the reads stay
-// inside, four or two blocks at a time where they can; wrapped copies of the windows of za and zb at
-// the edges; the scalar sums for the last p mod W values of i and for filters too long.
+// The outputs of i = begin .. end - 1 (of 0 .. p - 1) in blocks of W consecutive i (2W
+// outputs) as in decimate_pairs: direct where the reads stay inside, four or two blocks at a
+// time where they can; wrapped copies of the windows of za and zb at the edges; the scalar
+// sums for the last (end - begin) mod W values of i and for filters too long.
 template <int W, bool kTwo>
-CASCADE_INLINE void spread_body(const Spread& s, int p, double* y) {
+CASCADE_INLINE void spread_body(const Spread& s, int p, double* y, int begin, int end) {
     Extent e = widest(phase_extent<W>(s.ae), phase_extent<W>(s.ao));
     if (kTwo) e = widest(e, widest(phase_extent<W>(s.be), phase_extent<W>(s.bo)));
     const long long from = e.lo < 0 ? e.lo : 0;  // a window starts at i + from and holds z[i] at -from
@@ -425,12 +428,12 @@ CASCADE_INLINE void spread_body(const Spread& s, int p, double* y) {
         y[2 * i] = even;
         y[2 * i + 1] = odd;
     };
-    int i = 0;
-    for (; i + W <= p;) {
-        if (inside(e, i, p) && i + 4 * W <= p && inside(e, i + 4 * W, p)) {
+    int i = begin;
+    for (; i + W <= end;) {
+        if (inside(e, i, p) && i + 4 * W <= end && inside(e, i + 4 * W, p)) {
             spread_block<W, kTwo, 4>(s, s.za, s.zb, i, y + 2 * i);
             i += 4 * W;
-        } else if (inside(e, i, p) && i + 2 * W <= p && inside(e, i + 2 * W, p)) {
+        } else if (inside(e, i, p) && i + 2 * W <= end && inside(e, i + 2 * W, p)) {
             spread_block<W, kTwo, 2>(s, s.za, s.zb, i, y + 2 * i);
             i += 2 * W;
         } else if (inside(e, i, p)) {
@@ -446,19 +449,21 @@ CASCADE_INLINE void spread_body(const Spread& s, int p, double* y) {
             i += W;
         }
     }
-    for (; i < p; ++i) scalar(i);
+    for (; i < end; ++i) scalar(i);
 }
 
 template <int W>
-CASCADE_INLINE void spread_one_body(const Spread& s, int p, double* y) {
-    spread_body<W, false>(s, p, y);
+CASCADE_INLINE void spread_one_body(const Spread& s, int p, double* y, int begin, int end) {
+    spread_body<W, false>(s, p, y, begin, end);
 }
 template <int W>
-CASCADE_INLINE void spread_two_body(const Spread& s, int p, double* y) {
-    spread_body<W, true>(s, p, y);
+CASCADE_INLINE void spread_two_body(const Spread& s, int p, double* y, int begin, int end) {
+    spread_body<W, true>(s, p, y, begin, end);
 }
-CASCADE_DISPATCH(void, spread_one, spread_one_body, (const Spread& s, int p, double* y), (s, p, y))
-CASCADE_DISPATCH(void, spread_two, spread_two_body, (const Spread& s, int p, double* y), (s, p, y))
+CASCADE_DISPATCH(void, spread_one, spread_one_body, (const Spread& s, int p, double* y, int begin, int end),
+                 (s, p, y, begin, end))
+CASCADE_DISPATCH(void, spread_two, spread_two_body, (const Spread& s, int p, double* y, int begin, int end),
+                 (s, p, y, begin, end))
 
 // Index of the centre tap; for even m the last tap before the middle, so that every tap
 // the synthesis formulas name lies inside the filter.
@@ -493,40 +498,50 @@ void mirrorsymmfilt(const double* h, double* g, int m) {
 }
 
 void downlopbs(const double* x, int n, const double* h, int m, double* y) {
-    decimate(x, n, lowpass_analysis(h, m), y, Decimation{}, nullptr);
+    decimate(x, n, lowpass_analysis(h, m), y, Decimation{}, nullptr, 0, n / 2);
 }
 
 void downhipbs(const double* x, int n, const double* g, int m, double* y) {
-    decimate(x, n, highpass_analysis(g, m), y, Decimation{}, nullptr);
+    decimate(x, n, highpass_analysis(g, m), y, Decimation{}, nullptr, 0, n / 2);
 }
 
 void uplopbs(const double* z, int p, const double* h, int m, double* y) {
     Spread s{};
     s.za = z;
     lowpass_phases(h, m, s.ae, s.ao);
-    spread_one(s, p, y);
+    spread_one(s, p, y, 0, p);
 }
 
 void uphipbs(const double* z, int p, const double* g, int m, double* y) {
     Spread s{};
     s.za = z;
     highpass_phases(g, m, s.ae, s.ao);
-    spread_one(s, p, y);
+    spread_one(s, p, y, 0, p);
 }
 
 void analysis_step(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
                    double* high) {
-    decimate(x, n, lowpass_analysis(h, mh), low, highpass_analysis(g, mg), high);
+    analysis_outputs(x, n, h, mh, g, mg, low, high, 0, n / 2);
+}
+
+void analysis_outputs(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                      double* high, int begin, int end) {
+    decimate(x, n, lowpass_analysis(h, mh), low, highpass_analysis(g, mg), high, begin, end);
 }
 
 void synthesis_step(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
                     double* y) {
+    synthesis_outputs(z, d, p, h, mh, g, mg, y, 0, p);
+}
+
+void synthesis_outputs(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                       double* y, int begin, int end) {
     Spread s{};
     s.za = z;
     lowpass_phases(h, mh, s.ae, s.ao);
     s.zb = d;
     highpass_phases(g, mg, s.be, s.bo);
-    spread_two(s, p, y);
+    spread_two(s, p, y, begin, end);
 }
 
 }  // namespace symmetric

@@ -36,9 +36,17 @@ void uphipbs(const double* z, int p, const double* g, int m, double* y);
 // g, mg). x, low and high must not overlap.
 void analysis_step(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
                    double* high);
+// Outputs begin .. end - 1 of analysis_step (0 <= begin <= end <= n/2), the values the whole
+// step gives there: ranges that cover 0 .. n/2 - 1 once give the whole step, in any order
+// and on any threads.
+void analysis_outputs(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                      double* high, int begin, int end);
 // One synthesis step in one pass: y[t] = uplopbs(z, p, h, mh)[t] + uphipbs(d, p, g, mg)[t]
 // for t < 2p, the low-pass term first. y must overlap neither z nor d.
 void synthesis_step(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
                     double* y);
+// y[2i] and y[2i + 1] of synthesis_step for i = begin .. end - 1 (0 <= begin <= end <= p).
+void synthesis_outputs(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                       double* y, int begin, int end);
 
 }  // namespace symmetric

@@ -12,15 +12,23 @@
 
 namespace symmetric {
 
-// ncols signals of n = 2^J values (one per column) down to level L.
-// gt: m taps, ht: mt taps; scratch: n doubles.
-void dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, const double* ht, int mt, int m,
-          double* coefficients, double* scratch);
+// Large calls run on several threads (kernels/parallel/pool.h) with the one-thread results:
+// a long signal has each level split into ranges of outputs; a matrix of short columns shares
+// its columns among threads, each with its own line of scratch. scratch_lines(n, ncols) is
+// how many lines a call can use now (1 unless the columns are short and many, and then at
+// most the thread count); the scratch passed may hold any number of lines from 1 up, and the
+// call uses no more lines than it has.
+int scratch_lines(int n, int ncols);
 
-// Inverse of dpwt. g: mt taps, h: m taps; low: n/2 doubles of scratch (the levels alternate
-// between it and x, so it holds at most the level before the last); high is not used (the
-// two halves of every level are summed as they are made) and may be null.
+// ncols signals of n = 2^J values (one per column) down to level L.
+// gt: m taps, ht: mt taps; scratch: `lines` lines of n doubles.
+void dpwt(const double* x, int n, int ncols, int L, int J, const double* gt, const double* ht, int mt, int m,
+          double* coefficients, double* scratch, int lines = 1);
+
+// Inverse of dpwt. g: mt taps, h: m taps; low: `lines` lines of n/2 doubles of scratch (the
+// levels alternate between it and x, so it holds at most the level before the last); high is
+// not used (the two halves of every level are summed as they are made) and may be null.
 void idpwt(const double* coefficients, int n, int ncols, int L, int J, const double* g, const double* h, int mt,
-           int m, double* x, double* low, double* high);
+           int m, double* x, double* low, double* high, int lines = 1);
 
 }  // namespace symmetric

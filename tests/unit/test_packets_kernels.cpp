@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernels/packets/packets.h"
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "tests/literal/packets.h"
 #include "tests/support/call.h"
@@ -261,6 +262,36 @@ TEST(PacketKernels, DepthZeroCopiesBothWays) {
     const Vec h = support::random_values(4, 162);
     EXPECT_EQ(table_of(x, 0, h), x);
     EXPECT_EQ(rebuild(x, 8, h), x);
+}
+
+// Both kernels on 2, 3, 7 and all threads give the one-thread bits, every buffer guarded and
+// the synthesis given exactly its 2n of scratch: tables just below and just above the size
+// where a call starts to split (2^21 values), levels done whole and in tiles, the first levels'
+// packets cut into parts (a part's edge outputs made again by the formula), filters from empty
+// to longer than those edges.
+TEST(PacketKernels, ThreadsGiveTheOneThreadBits) {
+    struct Case {
+        int J, D, m;
+    };
+    const Case cases[] = {{18, 6, 2}, {18, 7, 3}, {17, 16, 0}, {18, 7, 40}};
+    unsigned seed = 900;
+    for (const Case& c : cases) {
+        const int n = 1 << c.J;
+        SCOPED_TRACE(testing::Message() << "n 2^" << c.J << " D " << c.D << " m " << c.m);
+        const Vec x = support::random_values(n, seed++), h = support::random_values(c.m, seed++);
+        const Vec t = support::random_values(static_cast<long long>(n) * (c.D + 1), seed++);
+        parallel::set_threads(1);
+        const Vec want_table = guarded::table_of(packets::wpd, x, c.D, h, 0);
+        const Vec want_signal = guarded::rebuilt_from(packets::wpsynthesis, t, n, h, 2);
+        for (int threads : {2, 3, 7, 0}) {
+            parallel::set_threads(threads);
+            EXPECT_TRUE(guarded::same_bits(guarded::table_of(packets::wpd, x, c.D, h, 0), want_table))
+                << "wpd on " << threads << " threads";
+            EXPECT_TRUE(guarded::same_bits(guarded::rebuilt_from(packets::wpsynthesis, t, n, h, 2), want_signal))
+                << "wpsynthesis on " << threads << " threads";
+        }
+    }
+    parallel::set_threads(0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/periodic/transforms.h"
 #include "kernels/stationary/stationary.h"
@@ -235,6 +236,36 @@ TEST(StationaryKernels, DepthZeroCopiesBothWays) {
     const Vec h = support::random_values(4, 52);
     EXPECT_EQ(forward(x, 0, h), x);
     EXPECT_EQ(inverse(x, 8, h), x);
+}
+
+// Both kernels on 2, 3, 7 and all threads give the one-thread bits, every buffer guarded and
+// the scratch exactly the 2n documented: tables just below and just above the size where a
+// call starts to split (2^21 values), levels done whole (their chunks split, each with its
+// slice of the window section) and in tiles (smaller where threads want more of them), filters
+// from empty to odd lengths.
+TEST(StationaryKernels, ThreadsGiveTheOneThreadBits) {
+    struct Case {
+        int J, D, m;
+    };
+    const Case cases[] = {{18, 6, 2}, {18, 7, 3}, {17, 16, 0}, {18, 7, 9}};
+    unsigned seed = 900;
+    for (const Case& c : cases) {
+        const int n = 1 << c.J;
+        SCOPED_TRACE(testing::Message() << "n 2^" << c.J << " D " << c.D << " m " << c.m);
+        const Vec x = support::random_values(n, seed++), h = support::random_values(c.m, seed++);
+        const Vec t = support::random_values(static_cast<long long>(n) * (c.D + 1), seed++);
+        parallel::set_threads(1);
+        const Vec want_table = guarded::table_of(stationary::tiwt, x, c.D, h, 2);
+        const Vec want_signal = guarded::rebuilt_from(stationary::tiwtsynthesis, t, n, h, 2);
+        for (int threads : {2, 3, 7, 0}) {
+            parallel::set_threads(threads);
+            EXPECT_TRUE(guarded::same_bits(guarded::table_of(stationary::tiwt, x, c.D, h, 2), want_table))
+                << "tiwt on " << threads << " threads";
+            EXPECT_TRUE(guarded::same_bits(guarded::rebuilt_from(stationary::tiwtsynthesis, t, n, h, 2), want_signal))
+                << "tiwtsynthesis on " << threads << " threads";
+        }
+    }
+    parallel::set_threads(0);
 }
 
 }  // namespace

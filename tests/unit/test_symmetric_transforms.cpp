@@ -7,8 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/symmetric/filters.h"
 #include "tests/support/filters.h"
+#include "tests/unit/guarded_buffer.h"
 #include "kernels/symmetric/transforms.h"
 #include "tests/literal/symmetric.h"
 #include "tests/support/biorthogonal.h"
@@ -158,6 +160,52 @@ TEST(SymmetricTransforms, MatchLiteralTransformsBitForBit) {
                                          b.data());
                 ASSERT_EQ(0, std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(double)));
             }
+}
+
+// Both transforms on 2, 3, 7 and all threads give the one-thread bits, with the scratch lines
+// scratch_lines asks for on that many threads (guarded, so that a line's writes stay in it):
+// one signal below and just above the length whose first step splits, matrices of short
+// columns below and just above the size whose columns go to threads, and odd shapes (one- and
+// two-sample columns by the thousand, a few columns too short to split and too few to share
+// well, long columns of a matrix).
+TEST(SymmetricTransforms, ThreadsGiveTheOneThreadBits) {
+    struct Case {
+        int J, ncols, L;
+    };
+    const Case cases[] = {{18, 1, 0}, {19, 1, 0}, {19, 1, 17}, {10, 63, 0}, {10, 64, 2},
+                          {0, 70000, 0}, {1, 40000, 0}, {16, 3, 5}, {17, 2, 0}};
+    const auto pair = support::nine_seven();
+    const Vec& ht = pair.analysis;
+    const Vec& h = pair.synthesis;
+    const Vec gt = mirrored(h), g = mirrored(ht);
+    const int mt = static_cast<int>(ht.size()), m = static_cast<int>(h.size());
+    unsigned seed = 300;
+    auto run = [&](const Case& c, const Vec& x, bool forward) {
+        const int n = 1 << c.J;
+        const int lines = symmetric::scratch_lines(n, c.ncols);
+        guarded::Buffer out(static_cast<long long>(x.size()));
+        guarded::Buffer scratch(static_cast<long long>(forward ? n : n / 2) * lines, 3.0);
+        if (forward)
+            symmetric::dpwt(x.data(), n, c.ncols, c.L, c.J, gt.data(), ht.data(), mt, m, out.data(), scratch.data(),
+                            lines);
+        else
+            symmetric::idpwt(x.data(), n, c.ncols, c.L, c.J, g.data(), h.data(), mt, m, out.data(), scratch.data(),
+                             nullptr, lines);
+        EXPECT_TRUE(out.intact() && scratch.intact()) << (forward ? "dpwt" : "idpwt") << " wrote outside";
+        return out.values();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n 2^" << c.J << " columns " << c.ncols << " L " << c.L);
+        const Vec x = random_vec((1LL << c.J) * c.ncols, seed++);
+        parallel::set_threads(1);
+        const Vec want_w = run(c, x, true), want_x = run(c, x, false);
+        for (int threads : {2, 3, 7, 0}) {
+            parallel::set_threads(threads);
+            EXPECT_TRUE(guarded::same_bits(run(c, x, true), want_w)) << "dpwt on " << threads << " threads";
+            EXPECT_TRUE(guarded::same_bits(run(c, x, false), want_x)) << "idpwt on " << threads << " threads";
+        }
+    }
+    parallel::set_threads(0);
 }
 
 }  // namespace
