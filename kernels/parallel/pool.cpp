@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -62,9 +63,27 @@ int cgroup_quota_cpus() {
     return cpus > kMaxThreads ? kMaxThreads : static_cast<int>(cpus);
 }
 
+// The quota is read from files, which costs more than a small call's work: it is read again
+// only when the last reading is a second old.
+int cached_cgroup_quota_cpus() {
+    static std::atomic<int> quota{0};
+    static std::atomic<long long> read_at{-1};
+    const long long now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    const long long last = read_at.load(std::memory_order_acquire);
+    if (last < 0 || now - last >= 1000) {
+        quota.store(cgroup_quota_cpus(), std::memory_order_relaxed);
+        read_at.store(now, std::memory_order_release);
+    }
+    return quota.load(std::memory_order_relaxed);
+}
+
 std::atomic<int> forced{0};
 thread_local bool inside_body = false;
 
+// The job being run. Workers read it only between claiming it (under the pool's mutex) and
+// reporting back; the caller waits for every report before the job goes away.
 struct Job {
     void (*body)(void*, long, long) = nullptr;
     void* context = nullptr;
@@ -88,13 +107,31 @@ void work_on(Job& job) {
     inside_body = false;
 }
 
-// Workers sleep until a new job is posted, take pieces until none is left, and sleep again.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How long a worker keeps watching for the next job before it sleeps, and how long a caller
+// watches for the last pieces before it sleeps. The levels of a transform come one after
+// another a few microseconds apart: a worker that is still awake takes the next one at once,
+// where waking a sleeping thread costs tens of microseconds each.
+constexpr auto kWorkerSpin = std::chrono::microseconds(300);
+constexpr auto kCallerSpin = std::chrono::microseconds(2000);
+
+// Workers watch for a new job for a short while, then sleep until one is posted; they take
+// pieces until none is left, report, and watch again.
 class Pool {
 public:
     ~Pool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            stopping_.store(true, std::memory_order_release);
         }
         wake_.notify_all();
         for (std::thread& t : workers_) t.join();
@@ -111,36 +148,72 @@ public:
                 break;
             }
         }
+        bool sleepers = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
             wanted_ = helpers;
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_release);
+            sleepers = sleeping_ > 0;
         }
-        wake_.notify_all();
+        if (sleepers) wake_.notify_all();
         work_on(job);
-        // Wait until every piece is done and no worker still holds the job.
+        // Wait until every piece is done and no worker still holds the job: watching first,
+        // then asleep.
+        const auto finished = [&] {
+            return job.done.load(std::memory_order_acquire) == job.pieces && busy_.load(std::memory_order_acquire) == 0;
+        };
+        const auto until = Clock::now() + kCallerSpin;
+        for (int i = 0; !finished(); ++i) {
+            relax();
+            if ((i & 255) == 255 && Clock::now() > until) break;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return job.done.load(std::memory_order_acquire) == job.pieces && busy_ == 0; });
+        if (!finished()) {
+            caller_sleeping_ = true;
+            finished_.wait(lock, finished);
+            caller_sleeping_ = false;
+        }
         job_ = nullptr;
     }
 
 private:
     void serve() {
         unsigned long seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_ != nullptr && wanted_ > 0); });
-            if (stopping_) return;
-            seen = generation_;
+            // Watch for a job without the lock for a while.
+            const auto until = Clock::now() + kWorkerSpin;
+            for (int i = 0; generation_.load(std::memory_order_acquire) == seen &&
+                            !stopping_.load(std::memory_order_acquire);
+                 ++i) {
+                relax();
+                if ((i & 255) == 255 && Clock::now() > until) break;
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            const auto posted = [&] {
+                return stopping_.load(std::memory_order_relaxed) ||
+                       (generation_.load(std::memory_order_relaxed) != seen && job_ != nullptr && wanted_ > 0);
+            };
+            if (!posted()) {
+                // Nothing for this worker: the job it saw (if any) is taken or over.
+                seen = generation_.load(std::memory_order_relaxed);
+                ++sleeping_;
+                wake_.wait(lock, [&] {
+                    return stopping_.load(std::memory_order_relaxed) ||
+                           (generation_.load(std::memory_order_relaxed) != seen && job_ != nullptr && wanted_ > 0);
+                });
+                --sleeping_;
+            }
+            if (stopping_.load(std::memory_order_relaxed)) return;
+            seen = generation_.load(std::memory_order_relaxed);
             --wanted_;
             Job* job = job_;
-            ++busy_;
+            busy_.fetch_add(1, std::memory_order_relaxed);
             lock.unlock();
             work_on(*job);
             lock.lock();
-            --busy_;
-            finished_.notify_all();
+            busy_.fetch_sub(1, std::memory_order_release);
+            if (caller_sleeping_) finished_.notify_all();
         }
     }
 
@@ -149,11 +222,13 @@ private:
     std::condition_variable wake_;
     std::condition_variable finished_;
     std::vector<std::thread> workers_;
-    Job* job_ = nullptr;
-    int wanted_ = 0;
-    int busy_ = 0;
-    unsigned long generation_ = 0;
-    bool stopping_ = false;
+    Job* job_ = nullptr;         // under mutex_
+    int wanted_ = 0;             // under mutex_
+    int sleeping_ = 0;           // under mutex_
+    bool caller_sleeping_ = false;  // under mutex_
+    std::atomic<int> busy_{0};   // changed under mutex_, watched without it
+    std::atomic<unsigned long> generation_{0};  // changed under mutex_, watched without it
+    std::atomic<bool> stopping_{false};
 };
 
 // The pool is made on first need and destroyed with the plug-in. A child process made by fork
@@ -198,7 +273,7 @@ int available_cpus() {
     if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
     if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
     if (cpus <= 0) cpus = 1;
-    const int quota = cgroup_quota_cpus();
+    const int quota = cached_cgroup_quota_cpus();
     if (quota > 0 && quota < cpus) cpus = quota;
     return cpus > kMaxThreads ? kMaxThreads : cpus;
 }

@@ -12,7 +12,8 @@
 // positive integers are ignored. The settings are read on every call that is large enough to
 // split, so a change takes effect at the next call.
 //
-// The pool's threads are started on first need, wait idle between calls, and are joined when
+// The pool's threads are started on first need, watch for the next job for a fraction of a
+// millisecond after each one and then sleep until one comes, and are joined when
 // the pool is destroyed (when the plug-in is unloaded, or at exit). A call made while the pool
 // is busy with another caller's work, or from inside a pool body, runs on its own thread alone.
 #pragma once
