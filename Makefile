@@ -2,10 +2,12 @@
 # make test  builds and runs the whole test suite
 # make bench builds, then times every plug-in beside its kernel and its peers on one core
 #            (bench/README.md); options go in BENCH, e.g. make bench BENCH="--quick --filter Circ"
+# make bench-scaling  the headline case of every plug-in at 1, 2, 4, 8 and all threads, beside
+#            threaded FFTW and scipy.fft workers; BENCH as above, e.g. BENCH="--filter Cosine"
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test bench bench-python deps clean
+.PHONY: all build demo test bench bench-scaling bench-python deps clean
 
 all: build demo
 
@@ -24,6 +26,9 @@ test: build
 
 bench: build
 	@bash bench/compare.sh --build $(BUILD) $(BENCH)
+
+bench-scaling: build
+	@bash bench/compare.sh --build $(BUILD) --threads $(BENCH)
 
 # The Python functions beside PyWavelets and scipy.fft, and cascade.dask on a local cluster, with
 # the interpreter the package was built for.

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # Every plug-in timed as a user's call runs it, beside its kernel alone and its peers (FFTW,
 # PyWavelets, scipy.fft), in one run on one core, printed as one table (bench/README.md).
+# With --threads [LIST], the scaling table instead: the headline cases at each thread count,
+# on the CPUs the script was given (no pinning to one core unless --cpu names a list).
 #
-#   bench/compare.sh [--build DIR] [--cpu N|auto|none] [cascade_compare options ...]
+#   bench/compare.sh [--build DIR] [--cpu N|LIST|auto|none] [cascade_compare options ...]
 #
 # Options after these go to the driver: --quick, --filter REGEX, --list, --markdown,
-# --rounds N, --batch-ms MS, --no-python. `make bench BENCH="--quick"` runs this.
+# --rounds N, --batch-ms MS, --no-python, --threads [LIST], --pin first|none.
+# `make bench BENCH="--quick"` and `make bench-scaling` run this.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=$root/build
-cpu=auto
+cpu=""
+scaling=""
 args=()
 while [ $# -gt 0 ]; do
     case $1 in
         --build) build=$2; shift 2 ;;
         --cpu) cpu=$2; shift 2 ;;
+        --threads) scaling=yes; args+=("$1"); shift ;;
         *) args+=("$1"); shift ;;
     esac
 done
+# One core for the table of one thread; every CPU there is for the scaling table.
+[ -z "$cpu" ] && { [ -n "$scaling" ] && cpu=none || cpu=auto; }
 
 driver=$build/bin/cascade_compare
 if [ ! -x "$driver" ]; then
@@ -69,7 +76,7 @@ idlest_cpu() {
 if [ "$cpu" != none ] && command -v taskset >/dev/null 2>&1; then
     [ "$cpu" = auto ] && cpu=$(idlest_cpu)
     if [ -n "$cpu" ]; then
-        echo "compare.sh: pinned to core $cpu" >&2
+        echo "compare.sh: pinned to CPU(s) $cpu" >&2
         exec taskset -c "$cpu" "$driver" "${args[@]}"
     fi
 fi

@@ -464,8 +464,13 @@ void trig_cases(std::vector<Case>& cases) {
                                      p.kernel_results = {{y, n}};
                                      p.flops = dct4_flops(n);
                                  }
-                                 if (have_fftw()) p.native.push_back(fftw_trig(k.trig, n, in));
+                                 if (have_fftw()) {
+                                     p.native.push_back(fftw_trig(k.trig, n, in));
+                                     const Trig trig = k.trig;
+                                     p.native_threads = [=](int threads) { return fftw_trig(trig, n, in, threads); };
+                                 }
                                  p.python = {std::string(k.python) + " " + num(n)};
+                                 p.python_workers = true;
                                  p.bytes = 16.0 * n;
                                  return p;
                              }});
@@ -494,8 +499,12 @@ void cosine_packet_cases(std::vector<Case>& cases) {
                                                                  w + 11L * n, D, n);
                              };
                              p.kernel_results = {{T, table}};
-                             if (have_fftw()) p.native.push_back(fftw_local_cosine_tree(n, D, in));
+                             if (have_fftw()) {
+                                 p.native.push_back(fftw_local_cosine_tree(n, D, in));
+                                 p.native_threads = [=](int threads) { return fftw_local_cosine_tree(n, D, in, threads); };
+                             }
                              p.python = {"lct_tree " + num(n) + " " + num(D)};
+                             p.python_workers = true;
                              p.bytes = 8.0 * (n + table);
                              p.flops = cosine_tree_flops(n, D);
                              return p;
@@ -513,8 +522,14 @@ void cosine_packet_cases(std::vector<Case>& cases) {
                                  cosine_packets::cpsynthesis(in, n, D, x, c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
                              };
                              p.kernel_results = {{x, n}};
-                             if (have_fftw()) p.native.push_back(fftw_local_cosine_rebuild(n, D, in));
+                             if (have_fftw()) {
+                                 p.native.push_back(fftw_local_cosine_rebuild(n, D, in));
+                                 p.native_threads = [=](int threads) {
+                                     return fftw_local_cosine_rebuild(n, D, in, threads);
+                                 };
+                             }
                              p.python = {"lct_rebuild " + num(n) + " " + num(D)};
+                             p.python_workers = true;
                              p.bytes = 8.0 * (n + table);
                              p.flops = cosine_rebuild_flops(n, D);
                              return p;

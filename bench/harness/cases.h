@@ -33,6 +33,10 @@ struct Prepared {
     std::vector<std::pair<const double*, size_t>> kernel_results;
     std::vector<NativePeer> native;
     std::vector<std::string> python;  // peer requests ("KIND ARGS") for bench/harness/peers.py
+    // For the scaling table: the native peer with its plans made for a thread count (none
+    // when empty), and whether the Python requests take a count of workers.
+    std::function<NativePeer(int threads)> native_threads;
+    bool python_workers = false;
     double bytes = 0;                 // one pass over the input and the output
     double flops = 0;                 // the definition's multiplications, additions, divisions
     long long n = 0;                  // the signal length (an image's side), for the heap table

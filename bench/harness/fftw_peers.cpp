@@ -30,13 +30,26 @@ struct Arrays {
     }
 };
 
-// One plan per kind, length and batch count, measured once on arrays of its own and then
-// executed on any arrays of the same alignment.
-fftw_plan plan(fftw_r2r_kind kind, int n, int howmany) {
-    static std::map<std::tuple<int, int, int>, fftw_plan> plans;
-    const auto key = std::make_tuple(static_cast<int>(kind), n, howmany);
+// The threads library is set up once, before any other call into FFTW.
+bool threads_ready() {
+#if defined(CASCADE_HAVE_FFTW_THREADS)
+    static const bool ready = fftw_init_threads() != 0;
+    return ready;
+#else
+    return false;
+#endif
+}
+
+// One plan per kind, length, batch count and thread count, measured once on arrays of its own
+// and then executed on any arrays of the same alignment.
+fftw_plan plan(fftw_r2r_kind kind, int n, int howmany, int threads = 1) {
+    static std::map<std::tuple<int, int, int, int>, fftw_plan> plans;
+    const auto key = std::make_tuple(static_cast<int>(kind), n, howmany, threads);
     const auto found = plans.find(key);
     if (found != plans.end()) return found->second;
+#if defined(CASCADE_HAVE_FFTW_THREADS)
+    if (threads_ready()) fftw_plan_with_nthreads(threads);
+#endif
     const size_t total = static_cast<size_t>(n) * howmany;
     auto* in = static_cast<double*>(fftw_malloc(sizeof(double) * total));
     auto* out = static_cast<double*>(fftw_malloc(sizeof(double) * total));
@@ -81,17 +94,24 @@ int halfwidth(int n, int D) { return D >= 31 ? 0 : (n >> D) / 2; }
 }  // namespace
 
 bool have_fftw() { return true; }
-std::string fftw_status() { return fftw_version; }
+bool have_fftw_threads() { return threads_ready(); }
+std::string fftw_status() {
+    return std::string(fftw_version) + (threads_ready() ? ", with its threads library" : ", without its threads library");
+}
 
-void load_fftw_wisdom(const std::string& path) { fftw_import_wisdom_from_filename(path.c_str()); }
+void load_fftw_wisdom(const std::string& path) {
+    threads_ready();
+    fftw_import_wisdom_from_filename(path.c_str());
+}
 void save_fftw_wisdom(const std::string& path) { fftw_export_wisdom_to_filename(path.c_str()); }
 
-NativePeer fftw_trig(Trig t, int n, const double* x) {
+NativePeer fftw_trig(Trig t, int n, const double* x, int threads) {
+    if (threads > 1 && !threads_ready()) return {};
     auto arrays = std::make_shared<Arrays>();
     double* in = arrays->make(n);
     double* out = arrays->make(n);
     std::memcpy(in, x, sizeof(double) * n);
-    const fftw_plan p = plan(kind_of(t), n, 1);
+    const fftw_plan p = plan(kind_of(t), n, 1, threads);
     const double scale = 1.0 / std::sqrt(2.0 * n), half_root2 = std::sqrt(0.5), extra = std::sqrt(2.0) - 1.0;
     NativePeer peer;
     peer.label = label_of(t);
@@ -144,7 +164,8 @@ NativePeer fftw_trig(Trig t, int n, const double* x) {
     return peer;
 }
 
-NativePeer fftw_local_cosine_tree(int n, int D, const double* x) {
+NativePeer fftw_local_cosine_tree(int n, int D, const double* x, int threads) {
+    if (threads > 1 && !threads_ready()) return {};
     auto arrays = std::make_shared<Arrays>();
     double* in = arrays->make(n);
     std::memcpy(in, x, sizeof(double) * n);
@@ -155,7 +176,7 @@ NativePeer fftw_local_cosine_tree(int n, int D, const double* x) {
     double* M = arrays->make(m);
     bell(m, P, M);
     std::vector<fftw_plan> plans;
-    for (int d = 0; d <= D; ++d) plans.push_back(plan(FFTW_REDFT11, n >> d, 1 << d));
+    for (int d = 0; d <= D; ++d) plans.push_back(plan(FFTW_REDFT11, n >> d, 1 << d, threads));
     NativePeer peer;
     peer.label = "fold + FFTW REDFT11";
     peer.result = T;
@@ -181,7 +202,8 @@ NativePeer fftw_local_cosine_tree(int n, int D, const double* x) {
     return peer;
 }
 
-NativePeer fftw_local_cosine_rebuild(int n, int D, const double* table) {
+NativePeer fftw_local_cosine_rebuild(int n, int D, const double* table, int threads) {
+    if (threads > 1 && !threads_ready()) return {};
     auto arrays = std::make_shared<Arrays>();
     const size_t total = static_cast<size_t>(n) * (D + 1);
     double* T = arrays->make(total);
@@ -193,7 +215,7 @@ NativePeer fftw_local_cosine_rebuild(int n, int D, const double* table) {
     double* M = arrays->make(m);
     bell(m, P, M);
     std::vector<fftw_plan> plans;
-    for (int d = 0; d <= D; ++d) plans.push_back(plan(FFTW_REDFT11, n >> d, 1 << d));
+    for (int d = 0; d <= D; ++d) plans.push_back(plan(FFTW_REDFT11, n >> d, 1 << d, threads));
     NativePeer peer;
     peer.label = "FFTW REDFT11 + unfold";
     peer.result = out;
@@ -232,12 +254,13 @@ NativePeer fftw_local_cosine_rebuild(int n, int D, const double* table) {
 #else
 
 bool have_fftw() { return false; }
+bool have_fftw_threads() { return false; }
 std::string fftw_status() { return "not part of this build (install libfftw3-dev and configure again)"; }
 void load_fftw_wisdom(const std::string&) {}
 void save_fftw_wisdom(const std::string&) {}
-NativePeer fftw_trig(Trig, int, const double*) { return {}; }
-NativePeer fftw_local_cosine_tree(int, int, const double*) { return {}; }
-NativePeer fftw_local_cosine_rebuild(int, int, const double*) { return {}; }
+NativePeer fftw_trig(Trig, int, const double*, int) { return {}; }
+NativePeer fftw_local_cosine_tree(int, int, const double*, int) { return {}; }
+NativePeer fftw_local_cosine_rebuild(int, int, const double*, int) { return {}; }
 
 #endif
 

@@ -112,10 +112,15 @@ double Machine::streaming_seconds(double bytes) const {
     return bytes / bandwidth.back().bytes_per_second;
 }
 
-Machine measure_machine(bool quick) {
+Machine machine_identity() {
     Machine m;
     m.cpu = cpu_model();
     m.path = simd::name(simd::active());
+    return m;
+}
+
+Machine measure_machine(bool quick) {
+    Machine m = machine_identity();
     const double batch = quick ? 0.01 : 0.02;
     const int batches = quick ? 3 : 5;
     for (double kib : {32.0, 128.0, 512.0, 2048.0, 8192.0, 32768.0, 131072.0, 262144.0})

@@ -28,5 +28,7 @@ struct Machine {
 
 // quick: shorter measurements, same sizes.
 Machine measure_machine(bool quick);
+// The processor and the vector path alone, nothing measured.
+Machine machine_identity();
 
 }  // namespace harness

@@ -3,13 +3,20 @@
 //
 //   cascade_compare [--quick] [--filter REGEX] [--list] [--markdown] [--rounds N]
 //                   [--batch-ms MS] [--plugins DIR] [--python PYTHON] [--peers SCRIPT]
-//                   [--no-python] [--wisdom FILE]
+//                   [--no-python] [--wisdom FILE] [--threads [LIST]] [--pin first|none]
 //
 // For each case, every contender (the plug-in, the kernel alone, each peer) first gets a
 // batch size that makes one batch last at least --batch-ms; then the contenders run one batch
 // each in turn, round after round (the first to run moves on by one every round), and each
 // one's time per call is the median over the rounds. bench/compare.sh runs this with the
 // Python peers and pins it to one core.
+//
+// --threads prints the scaling table instead: the headline case of every plug-in (n = 2^20,
+// 2048^2, 3^13) at each thread count of LIST (1,2,4,8,all by default; all = the CPUs this
+// process may use), the plug-in's pool set through CASCADE_NUM_THREADS before each of its
+// batches (the plug-ins carry their own copy of the pool, so only the environment reaches
+// them), beside FFTW planned for the same count and scipy.fft with as many workers. The same
+// interleaved rounds and medians, every count of every contender in one rotation.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <memory>
@@ -34,6 +42,7 @@
 #include "bench/harness/host.h"
 #include "bench/harness/machine.h"
 #include "bench/harness/python_peers.h"
+#include "kernels/parallel/pool.h"
 
 #ifndef CASCADE_PEERS_SCRIPT
 #define CASCADE_PEERS_SCRIPT "bench/harness/peers.py"
@@ -57,11 +66,39 @@ struct Options {
     std::string python_path = "python3";
     std::string script = CASCADE_PEERS_SCRIPT;
     std::string wisdom;
+    bool scaling = false;                 // --threads
+    std::string threads = "1,2,4,8,all";  // the counts of the scaling table
+    bool threads_given = false;           // a list of one's own (kept whole, beyond `all` too)
+    std::string pin = "none";             // --pin: first (the first K CPUs of the mask) or none
 };
 
 const char kUsage[] =
     "usage: cascade_compare [--quick] [--filter REGEX] [--list] [--markdown] [--rounds N] [--batch-ms MS]\n"
-    "                       [--plugins DIR] [--python PYTHON] [--peers SCRIPT] [--no-python] [--wisdom FILE]\n";
+    "                       [--plugins DIR] [--python PYTHON] [--peers SCRIPT] [--no-python] [--wisdom FILE]\n"
+    "                       [--threads [LIST]] [--pin first|none]\n";
+
+// The counts of a --threads list ("1,2,4,8,all"), `all` standing for the given count, repeats dropped.
+std::vector<int> thread_counts(const std::string& list, int all) {
+    std::vector<int> counts;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string item = list.substr(start, comma - start);
+        start = comma + 1;
+        int k = all;
+        if (item != "all") {
+            char* end = nullptr;
+            const long v = std::strtol(item.c_str(), &end, 10);
+            if (item.empty() || *end != '\0' || v < 1 || v > 256)
+                throw std::runtime_error("--threads takes counts from 1 to 256 and 'all', separated by commas: '" +
+                                         list + "'");
+            k = static_cast<int>(v);
+        }
+        if (std::find(counts.begin(), counts.end(), k) == counts.end()) counts.push_back(k);
+    }
+    return counts;
+}
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -82,6 +119,16 @@ Options parse(int argc, char** argv) {
         else if (a == "--python") o.python_path = value();
         else if (a == "--peers") o.script = value();
         else if (a == "--wisdom") o.wisdom = value();
+        else if (a == "--threads") {
+            o.scaling = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                o.threads = argv[++i];
+                o.threads_given = true;
+            }
+        } else if (a == "--pin") {
+            o.pin = value();
+            if (o.pin != "first" && o.pin != "none") throw std::runtime_error("--pin takes first or none");
+        }
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -89,6 +136,7 @@ Options parse(int argc, char** argv) {
             throw std::runtime_error("unknown option " + a);
         }
     }
+    if (o.scaling) thread_counts(o.threads, 1);  // a bad list fails here, before anything runs
     if (o.rounds == 0) o.rounds = o.quick ? 3 : 5;
     if (o.batch_ms == 0) o.batch_ms = o.quick ? 10 : 20;
     return o;
@@ -358,13 +406,350 @@ std::string cpu_list() {
     return list;
 }
 
+// ---- the scaling table --------------------------------------------------------------------------
+
+// The headline size of every plug-in: n = 2^20 for signals, 2048^2 for images, 3^13 for the
+// pyramids and refinements.
+bool headline(const Case& c) {
+    static const std::regex sizes(" (n=2\\^20|2048x2048|n=3\\^13)( |$)");
+    return std::regex_search(c.name, sizes);
+}
+
+// The thread counts of a scaling run, and what a batch at one of them sets up first: the
+// plug-ins' count (CASCADE_NUM_THREADS, read by their pools on every large call) and, with
+// --pin first, the CPUs of every thread of this process and of the Python peer process.
+class Scaling {
+  public:
+    explicit Scaling(const Options& o) : pin_(o.pin == "first") {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            for (int c = 0; c < CPU_SETSIZE; ++c)
+                if (CPU_ISSET(c, &set)) cpus_.push_back(c);
+        all_ = parallel::available_cpus();
+        counts_ = thread_counts(o.threads, all_);
+        // The default list goes no further than the CPUs there are.
+        if (!o.threads_given)
+            counts_.erase(std::remove_if(counts_.begin(), counts_.end(), [this](int k) { return k > all_; }),
+                          counts_.end());
+    }
+
+    const std::vector<int>& counts() const { return counts_; }
+    int all() const { return all_; }
+    bool pinning() const { return pin_; }
+    void watch(int pid) { peer_ = pid; }
+
+    // Before a batch at k threads.
+    void use(int k) {
+        if (k != exported_) {
+            setenv("CASCADE_NUM_THREADS", std::to_string(k).c_str(), 1);
+            exported_ = k;
+        }
+        pin(k);
+    }
+    void pin(int k) {
+        if (!pin_ || k == pinned_) return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < cpus_.size() && i < static_cast<size_t>(k); ++i) CPU_SET(cpus_[i], &set);
+        // Threads made later (pool workers, FFTW's) take the mask of the thread that makes them.
+        pin_tasks("/proc/self/task", set);
+        if (peer_ > 0) pin_tasks("/proc/" + std::to_string(peer_) + "/task", set);
+        pinned_ = k;
+    }
+    // Back to the mask the run started with.
+    void release() {
+        if (!pin_) return;
+        pin(static_cast<int>(cpus_.size()));
+    }
+
+    std::string label(int k) const { return k == all_ ? std::to_string(k) + " (all)" : std::to_string(k); }
+
+  private:
+    static void pin_tasks(const std::string& dir, const cpu_set_t& set) {
+        DIR* d = opendir(dir.c_str());
+        if (!d) return;
+        while (const dirent* entry = readdir(d)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            sched_setaffinity(static_cast<pid_t>(std::atoi(entry->d_name)), sizeof set, &set);
+        }
+        closedir(d);
+    }
+
+    bool pin_;
+    std::vector<int> cpus_;  // the mask at the start, in order
+    std::vector<int> counts_;
+    int all_ = 1;
+    int peer_ = -1;
+    int exported_ = 0;
+    int pinned_ = 0;
+};
+
+struct Series {
+    std::string label;
+    std::vector<double> seconds;  // per count; NaN where not measured
+};
+
+struct ScalingRow {
+    std::string name;
+    Series ours;
+    std::vector<Series> peers;
+    std::vector<std::string> notes;
+};
+
+// Runs one case at every count: the plug-in, then each peer that takes a thread count, every
+// (contender, count) pair its own contender in one interleaved rotation.
+ScalingRow run_scaling_case(const Case& c, const Options& o, Scaling& s, harness::PythonPeers* python) {
+    ScalingRow row;
+    row.name = c.name;
+    row.ours.label = "plug-in";
+    Prepared p = c.prepare();
+    const std::vector<int>& counts = s.counts();
+    const size_t K = counts.size();
+
+    // The plug-in's outputs at the first count: every other count must give the same bits.
+    s.use(counts[0]);
+    std::vector<embedded::Value> outputs;
+    for (const auto& call : p.calls) outputs.push_back(call->checked());
+
+    std::vector<Contender> contenders;
+    std::vector<std::pair<int, size_t>> slot;  // per contender: series (-1 ours) and count
+    const auto calls = in_process([&p] {
+        for (const auto& call : p.calls) (*call)();
+    });
+    for (size_t k = 0; k < K; ++k) {
+        const int count = counts[k];
+        contenders.emplace_back("plug-in", [&s, calls, count](long iterations) {
+            s.use(count);
+            return calls(iterations);
+        });
+        slot.push_back({-1, k});
+    }
+
+    std::deque<harness::NativePeer> native;  // stays where it is while the contenders run
+    std::vector<std::pair<size_t, size_t>> native_slot;
+    if (p.native_threads) {
+        const int series = static_cast<int>(row.peers.size());
+        bool any = false;
+        for (size_t k = 0; k < K; ++k) {
+            s.pin(counts[k]);  // FFTW_MEASURE plans on the CPUs they will run on
+            native.push_back(p.native_threads(counts[k]));
+            harness::NativePeer& peer = native.back();
+            if (peer.label.empty()) continue;
+            if (!any) row.peers.push_back({peer.label, std::vector<double>(K, NAN)});
+            any = true;
+            const int count = counts[k];
+            const auto run = in_process(peer.run);
+            contenders.emplace_back(peer.label, [&s, run, count](long iterations) {
+                s.pin(count);
+                return run(iterations);
+            });
+            slot.push_back({series, k});
+            native_slot.push_back({native.size() - 1, k});
+        }
+    }
+    std::vector<int> handles;
+    if (python && python->available() && p.python_workers) {
+        s.use(counts[0]);
+        const double ours_once = contenders[0].batch(1);
+        for (const std::string& request : p.python) {
+            int series = -1;
+            for (size_t k = 0; k < K; ++k) {
+                const int count = counts[k];
+                s.pin(count);
+                std::string label;
+                double first = 0;
+                const int handle = python->setup(request + " workers=" + std::to_string(count), &label, &first);
+                if (handle < 0) {
+                    ++skipped()[label];
+                    break;
+                }
+                if (first > 2.0 && first > 30 * ours_once) {
+                    python->drop(handle);
+                    row.notes.push_back(label + ": one call took " + duration(first) + ", not timed further");
+                    break;
+                }
+                if (series < 0) {
+                    series = static_cast<int>(row.peers.size());
+                    row.peers.push_back({label, std::vector<double>(K, NAN)});
+                }
+                handles.push_back(handle);
+                contenders.emplace_back(label, [&s, python, handle, count](long iterations) {
+                    s.pin(count);
+                    return python->run(handle, iterations);
+                });
+                slot.push_back({series, k});
+            }
+        }
+    }
+
+    const double target = o.batch_ms * 1e-3;
+    for (Contender& k : contenders) calibrate(k, target);
+    for (int r = 0; r < o.rounds; ++r) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            Contender& k = contenders[(i + r) % contenders.size()];
+            if (k.failed) continue;
+            const double t = k.batch(k.iterations);
+            if (t < 0) {
+                k.failed = true;
+                continue;
+            }
+            k.per_call.push_back(t / static_cast<double>(k.iterations));
+        }
+    }
+    for (int h : handles) python->drop(h);
+
+    // The same bits at every count; the peers in this process near the plug-in's numbers.
+    for (size_t k = 1; k < K; ++k) {
+        s.use(counts[k]);
+        for (size_t i = 0; i < p.calls.size(); ++i) {
+            const auto& want = outputs[i].re;
+            const auto got = p.calls[i]->checked().re;
+            if (got.size() != want.size() || std::memcmp(got.data(), want.data(), sizeof(double) * want.size()) != 0)
+                row.notes.push_back(p.calls[i]->name() + " at " + std::to_string(counts[k]) +
+                                    " threads differs from its result at " + std::to_string(counts[0]));
+        }
+    }
+    for (const auto& [index, k] : native_slot) {
+        const harness::NativePeer& peer = native[index];
+        const auto& want = outputs[0].re;
+        double worst = 0;
+        const size_t size = std::min(peer.size, want.size());
+        for (size_t i = 0; i < size; ++i) worst = std::max(worst, std::fabs(peer.result[i] - want[i]));
+        if (peer.size != want.size() || worst > peer.tolerance * std::max(1.0, max_magnitude(want))) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s with %d threads differs from the plug-in by %.2g", peer.label.c_str(),
+                          counts[k], worst);
+            row.notes.push_back(text);
+        }
+    }
+
+    row.ours.seconds.assign(K, NAN);
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const auto [series, k] = slot[i];
+        Series& target_series = series < 0 ? row.ours : row.peers[series];
+        if (contenders[i].failed)
+            row.notes.push_back(contenders[i].label + " with " + std::to_string(counts[k]) + " threads failed");
+        target_series.seconds[k] = contenders[i].median();
+    }
+    return row;
+}
+
+int run_scaling(const Options& o, const std::vector<const Case*>& chosen) {
+    Scaling s(o);
+    std::unique_ptr<harness::PythonPeers> python;
+    if (o.python) python = std::make_unique<harness::PythonPeers>(o.python_path, o.script);
+    if (python && python->available()) s.watch(python->pid());
+    const std::vector<int>& counts = s.counts();
+
+    std::printf("cascade plug-ins at %zu thread counts, beside FFTW and scipy.fft with as many threads "
+                "(%d rounds, batches of >= %g ms)\n",
+                counts.size(), o.rounds, o.batch_ms);
+    const harness::Machine machine = harness::machine_identity();
+    std::printf("processor: %s; vector path: %s; cores: %s\n", machine.cpu.c_str(), machine.path.c_str(),
+                cpu_list().c_str());
+    std::string listed;
+    for (int k : counts) listed += (listed.empty() ? "" : ", ") + std::to_string(k);
+    std::printf("threads: %s (all = %d, the CPUs this process may use); %s\n", listed.c_str(), s.all(),
+                s.pinning() ? "a batch at K threads runs on the first K CPUs of the mask (--pin first)"
+                            : "no pinning: the scheduler places the threads (--pin none)");
+    std::printf("plug-ins: %s\n", harness::plugin_dir().c_str());
+    std::printf("FFTW: %s\n", harness::fftw_status().c_str());
+    std::printf("Python peers: %s\n\n", !o.python ? "off (--no-python)" : python->status().c_str());
+    std::fflush(stdout);
+
+    std::vector<ScalingRow> rows;
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        std::fprintf(stderr, "[%zu/%zu] %s", i + 1, chosen.size(), chosen[i]->name.c_str());
+        const Clock::time_point begun = Clock::now();
+        try {
+            rows.push_back(run_scaling_case(*chosen[i], o, s, python.get()));
+            std::fprintf(stderr, " (%.1f s)\n", std::chrono::duration<double>(Clock::now() - begun).count());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "\n");
+            ScalingRow r;
+            r.name = chosen[i]->name;
+            r.ours.seconds.assign(counts.size(), NAN);
+            r.notes.push_back(std::string("not measured: ") + e.what());
+            rows.push_back(r);
+        }
+    }
+    s.release();
+    if (!o.wisdom.empty()) harness::save_fftw_wisdom(o.wisdom);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    const std::string base = std::to_string(counts[0]) + (counts[0] == 1 ? " thread" : " threads");
+    std::printf("Time at %s, then the speed-up over it at each count:\n\n", base.c_str());
+    std::vector<std::vector<std::string>> cells = {{"case", base}};
+    std::vector<bool> right = {false, true};
+    for (size_t k = 1; k < counts.size(); ++k) {
+        cells[0].push_back(s.label(counts[k]));
+        right.push_back(true);
+    }
+    for (const ScalingRow& r : rows) {
+        std::vector<std::string> line = {r.name, duration(r.ours.seconds[0])};
+        for (size_t k = 1; k < counts.size(); ++k) {
+            const double up = r.ours.seconds[0] / r.ours.seconds[k];
+            line.push_back(up == up ? fixed(up, 2) + "x" : "-");
+        }
+        cells.push_back(line);
+    }
+    print_table(cells, o.markdown, right);
+
+    bool any_peer = false;
+    for (const ScalingRow& r : rows) any_peer = any_peer || !r.peers.empty();
+    if (any_peer) {
+        std::printf("\nThe peers with as many threads (FFTW: plans made for the count; scipy.fft: workers),\n"
+                    "their time and ours/peer at each count (above 1, marked %s, the plug-in loses):\n\n",
+                    o.markdown ? "bold" : "*");
+        std::vector<std::vector<std::string>> peers = {{"case", "peer"}};
+        std::vector<bool> aligned = {false, false};
+        for (int k : counts) {
+            peers[0].push_back(s.label(k));
+            aligned.push_back(true);
+        }
+        for (const ScalingRow& r : rows) {
+            for (const Series& peer : r.peers) {
+                std::vector<std::string> line = {r.name, peer.label};
+                for (size_t k = 0; k < counts.size(); ++k) {
+                    const double ratio = r.ours.seconds[k] / peer.seconds[k];
+                    std::string shown = fixed(ratio, 2);
+                    if (ratio > 1) shown = o.markdown ? "**" + shown + "**" : shown + "*";
+                    line.push_back(peer.seconds[k] == peer.seconds[k] ? duration(peer.seconds[k]) + " (" + shown + ")"
+                                                                      : "-");
+                }
+                peers.push_back(line);
+            }
+        }
+        print_table(peers, o.markdown, aligned);
+    }
+    std::printf("\n%zu cases at %zu thread counts; %.0f s\n", rows.size(), counts.size(), elapsed);
+
+    if (!skipped().empty()) {
+        std::printf("\nPeers skipped:\n");
+        for (const auto& [reason, count] : skipped()) std::printf("  %d x %s\n", count, reason.c_str());
+    }
+    bool any_note = false;
+    for (const ScalingRow& r : rows) {
+        for (const std::string& note : r.notes) {
+            if (!any_note) std::printf("\nNotes:\n");
+            any_note = true;
+            std::printf("  %s: %s\n", r.name.c_str(), note.c_str());
+        }
+    }
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const Options o = parse(argc, argv);
     std::vector<Case> cases = harness::all_cases();
     std::vector<const Case*> chosen;
     const std::regex pattern(o.filter.empty() ? std::string(".") : o.filter);
-    for (const Case& c : cases)
-        if ((!o.quick || c.quick) && std::regex_search(c.name, pattern)) chosen.push_back(&c);
+    for (const Case& c : cases) {
+        const bool wanted = o.scaling ? headline(c) : !o.quick || c.quick;
+        if (wanted && std::regex_search(c.name, pattern)) chosen.push_back(&c);
+    }
     if (o.list) {
         for (const Case* c : chosen) std::printf("%s\n", c->name.c_str());
         return 0;
@@ -373,6 +758,7 @@ int run(int argc, char** argv) {
 
     harness::set_plugin_dir(o.plugins.empty() ? default_plugin_dir() : o.plugins);
     if (!o.wisdom.empty()) harness::load_fftw_wisdom(o.wisdom);
+    if (o.scaling) return run_scaling(o, chosen);
 
     std::unique_ptr<harness::PythonPeers> python;
     if (o.python) python = std::make_unique<harness::PythonPeers>(o.python_path, o.script);

@@ -5,6 +5,7 @@ Started by the comparison driver (bench/compare.sh), which keeps this process up
 whole run and sends one line at a time on standard input:
 
     setup H KIND ARGS...   -> "ok SECONDS LABEL" (SECONDS: one untimed first call) or "skip REASON"
+                              (a last argument workers=K: the scipy.fft kinds with K workers)
     run H ITERATIONS       -> "t SECONDS"   (ITERATIONS calls, timed here, garbage collector off)
     drop H                 -> no reply
     quit
@@ -120,7 +121,7 @@ def bell(m):
     return rising, np.sqrt(1.0 - rising * rising)
 
 
-def lct_tree(x, depth):
+def lct_tree(x, depth, workers=None):
     """Cosine packet table: every level's blocks folded by the bell, then one DCT-IV call."""
     n = x.size
     m = (n >> depth) // 2
@@ -137,11 +138,11 @@ def lct_tree(x, depth):
             u[:-1, size - m:] = (P * tail[:-1] - M * head[1:])[:, ::-1]
         else:
             u = blocks
-        table[d] = sfft.dct(u, type=4, norm="ortho", axis=-1).reshape(-1)
+        table[d] = sfft.dct(u, type=4, norm="ortho", axis=-1, workers=workers).reshape(-1)
     return table
 
 
-def lct_rebuild(table, depth):
+def lct_rebuild(table, depth, workers=None):
     """The sum over the levels of each level's DCT-IVs unfolded by the bell."""
     n = table.shape[1]
     m = (n >> depth) // 2
@@ -150,7 +151,7 @@ def lct_rebuild(table, depth):
     for d in range(depth, -1, -1):
         nb = 1 << d
         size = n // nb
-        y = sfft.dct(table[d].reshape(nb, size), type=4, norm="ortho", axis=-1)
+        y = sfft.dct(table[d].reshape(nb, size), type=4, norm="ortho", axis=-1, workers=workers)
         if m > 0 and nb > 1:
             head, tail = y[:, :m], y[:, size - m:][:, ::-1]
             acc = y.copy()
@@ -220,30 +221,33 @@ def wavelet_kinds():
     kinds = dict(wavedec=wavedec, waverec=waverec, downcoef=downcoef, upcoef=upcoef, dwt=dwt, idwt=idwt,
                  wavedec2=wavedec2, waverec2=waverec2, shift_dwt=shift,
                  shift_idwt=unshift, packet_dwt=packets, packet_idwt=unpackets)
-    return {k: (("numpy", "pywt"), f) for k, f in kinds.items()}
+    return {k: (("numpy", "pywt"), f, False) for k, f in kinds.items()}
 
 
 def fft_kinds():
+    # workers=None: scipy.fft's own default, one thread.
     roman = {1: "I", 2: "II", 3: "III", 4: "IV"}
 
-    def dct(kind, n):
+    def dct(kind, n, workers=None):
         x = noise(int(n))
-        return "scipy.fft dct-" + roman[int(kind)], lambda: sfft.dct(x, type=int(kind), norm="ortho")
+        return ("scipy.fft dct-" + roman[int(kind)],
+                lambda: sfft.dct(x, type=int(kind), norm="ortho", workers=workers))
 
-    def dst(kind, n):
+    def dst(kind, n, workers=None):
         x = noise(int(n))
-        return "scipy.fft dst-" + roman[int(kind)], lambda: sfft.dst(x, type=int(kind), norm="ortho")
+        return ("scipy.fft dst-" + roman[int(kind)],
+                lambda: sfft.dst(x, type=int(kind), norm="ortho", workers=workers))
 
-    def tree(n, depth):
+    def tree(n, depth, workers=None):
         x = noise(int(n))
-        return "numpy fold + scipy dct-IV", lambda: lct_tree(x, int(depth))
+        return "numpy fold + scipy dct-IV", lambda: lct_tree(x, int(depth), workers)
 
-    def rebuild(n, depth):
+    def rebuild(n, depth, workers=None):
         t = noise(int(depth) + 1, int(n))
-        return "scipy dct-IV + numpy unfold", lambda: lct_rebuild(t, int(depth))
+        return "scipy dct-IV + numpy unfold", lambda: lct_rebuild(t, int(depth), workers)
 
-    return {"dct": (("numpy", "scipy"), dct), "dst": (("numpy", "scipy"), dst),
-            "lct_tree": (("numpy", "scipy"), tree), "lct_rebuild": (("numpy", "scipy"), rebuild)}
+    return {"dct": (("numpy", "scipy"), dct, True), "dst": (("numpy", "scipy"), dst, True),
+            "lct_tree": (("numpy", "scipy"), tree, True), "lct_rebuild": (("numpy", "scipy"), rebuild, True)}
 
 
 KINDS = {}
@@ -284,9 +288,14 @@ def serve():
             try:
                 if kind not in KINDS:
                     raise Missing("unknown peer " + kind)
-                modules, make = KINDS[kind]
+                modules, make, threaded = KINDS[kind]
                 need(*modules)
-                label, call = make(*args)
+                options = {}
+                if args and args[-1].startswith("workers="):
+                    options["workers"] = int(args.pop()[len("workers="):])
+                    if not threaded:
+                        raise Missing(kind + " has no workers to set")
+                label, call = make(*args, **options)
                 first = timed(call, 1)  # before any batch: imports, plans, first touch of memory
                 peers[handle] = call
                 print("ok %.6e %s" % (first, label), flush=True)

@@ -24,6 +24,8 @@ class PythonPeers {
     bool available() const { return in_ != nullptr; }
     // The versions the peer process reported, or why there is none.
     const std::string& status() const { return status_; }
+    // Its process id (for pinning it as this process is pinned), or -1.
+    int pid() const { return pid_; }
 
     // A handle for the peer a request names ("KIND ARGS": its kind and sizes), or -1 with the
     // reason it is skipped; *first is the time its first call took.
