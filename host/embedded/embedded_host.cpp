@@ -7,6 +7,10 @@
 #include <unordered_set>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 struct mxArray_tag {
     size_t rows = 0;
     size_t cols = 0;
@@ -24,6 +28,25 @@ struct mxArray_tag {
 namespace embedded {
 
 namespace {
+
+// A fresh array of `count` zeros. The storage of a large one is asked to come in huge pages
+// (where the system offers them on request): its pages are faulted in as it is filled, and in
+// 4 KiB pages the largest outputs and work areas cost tens of thousands of faults, several
+// times the transform itself. Only whole 2 MiB pages inside the block are advised, so no
+// memory beyond the block is taken.
+void zero_filled(std::vector<double>& v, size_t count) {
+    v.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+    const size_t bytes = count * sizeof(double);
+    if (bytes >= 4 * kHuge) {
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t last = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(kHuge - 1);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    v.assign(count, 0.0);
+}
 
 struct Abort {
     std::string message;
@@ -257,8 +280,9 @@ mxArray* mxCreateDoubleMatrix_700(int rows, int cols, int complexity) {
     auto* a = new mxArray_tag;
     a->rows = static_cast<size_t>(rows);
     a->cols = static_cast<size_t>(cols);
-    a->re.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
-    if (complexity != 0) a->im.assign(a->re.size(), 0.0);
+    const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    embedded::zero_filled(a->re, count);
+    if (complexity != 0) embedded::zero_filled(a->im, count);
     return embedded::adopt(a);
 }
 
