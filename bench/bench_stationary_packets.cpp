@@ -8,6 +8,7 @@
 // grows as n * (D + 1).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -315,6 +316,49 @@ const std::vector<std::vector<int64_t>> kRebuildSizes = {{20, 20, 8}, {20, 4, 2}
                                                          {16, 16, 8}, {16, 10, 8}, {14, 14, 8}, {10, 10, 8}};
 void table_sizes(benchmark::internal::Benchmark* b) { with_threads(b, kTableSizes); }
 void rebuild_sizes(benchmark::internal::Benchmark* b) { with_threads(b, kRebuildSizes); }
+
+// The memory floor of the 2^20 x 21 table on the same threads: writing its values once (what
+// every table must at least do) and reading them once (every rebuild), in ranges of 2^14
+// values over the pool.
+constexpr long kFloorUnit = 1L << 14;
+void BM_TableFloorWrite(benchmark::State& state) {
+    const Threads threads(state, true);
+    const long long n = 1LL << state.range(0), cells = n * (state.range(1) + 1);
+    Vec table(static_cast<std::size_t>(cells));
+    double value = 1.0;
+    for (auto _ : state) {
+        parallel::for_ranges(cells / kFloorUnit, 1, [&](long b, long e) {
+            std::fill(table.data() + b * kFloorUnit, table.data() + e * kFloorUnit, value);
+        });
+        value += 1.0;
+        benchmark::DoNotOptimize(table.data());
+        benchmark::ClobberMemory();
+    }
+    report_memory(state, n, static_cast<int>(state.range(1)), 0, cells, 0);
+}
+void BM_TableFloorRead(benchmark::State& state) {
+    const Threads threads(state, true);
+    const long long n = 1LL << state.range(0), cells = n * (state.range(1) + 1);
+    const Vec table = noise(static_cast<std::size_t>(cells));
+    std::vector<double> sums(static_cast<std::size_t>(cells / kFloorUnit));
+    for (auto _ : state) {
+        parallel::for_ranges(cells / kFloorUnit, 1, [&](long b, long e) {
+            for (long u = b; u < e; ++u) {
+                const double* t = table.data() + u * kFloorUnit;
+                double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+                for (long i = 0; i < kFloorUnit; i += 8)
+                    for (int k = 0; k < 8; ++k) s[k] += t[i + k];
+                sums[static_cast<std::size_t>(u)] = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+            }
+        });
+        benchmark::DoNotOptimize(sums.data());
+        benchmark::ClobberMemory();
+    }
+    report_memory(state, n, static_cast<int>(state.range(1)), 0, 0, 0);
+}
+void floor_sizes(benchmark::internal::Benchmark* b) { with_threads(b, {{20, 20, 8}}); }
+BENCHMARK(BM_TableFloorWrite)->Apply(floor_sizes);
+BENCHMARK(BM_TableFloorRead)->Apply(floor_sizes);
 
 #define TABLE_SIZES ->Args({20, 20, 8})->Args({16, 10, 8})->Args({10, 10, 8})->Unit(benchmark::kMillisecond)
 #define REBUILD_SIZES                                                                                     \

@@ -157,7 +157,7 @@ CASCADE_INLINE void decimated_sums(const double* buffer, long at, const Decimati
 }
 
 // Outputs begin .. end - 1 of y0 from d0 and, when y1 is not null, of y1 from d1, both over the
-// same input, for filters too long for the phase tiles below. Blocks of W outputs from begin
+// same input, for filters too long for the phase tiles below; y0 and y1 address output begin. Blocks of W outputs from begin
 // on: those that read inside the signal read it directly, two at a time where they can; the
 // others read a wrapped copy of their window; the last (end - begin) mod W outputs, and the
 // edges of filters too long for the copy, take the scalar sums.
@@ -175,12 +175,12 @@ CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double
         if (inside(e, base, n) && i + 2 * W <= end && inside(e, base + 2 * W, n)) {
             V a[2], b[2];
             decimated_sums<W, 2>(x, base, d0, a);
-            simd::store<W>(y0 + i, a[0]);
-            simd::store<W>(y0 + i + W, a[1]);
+            simd::store<W>(y0 + (i - begin), a[0]);
+            simd::store<W>(y0 + (i - begin) + W, a[1]);
             if (y1) {
                 decimated_sums<W, 2>(x, base, d1, b);
-                simd::store<W>(y1 + i, b[0]);
-                simd::store<W>(y1 + i + W, b[1]);
+                simd::store<W>(y1 + (i - begin), b[0]);
+                simd::store<W>(y1 + (i - begin) + W, b[1]);
             }
             i += 2 * W;
             continue;
@@ -195,19 +195,19 @@ CASCADE_INLINE void decimate_pairs(const double* x, int n, Decimation d0, double
             if (y1) decimated_sums<W, 1>(window, -from, d1, b);
         } else {
             for (int j = i; j < i + W; ++j) {
-                y0[j] = decimated_value(x, n, d0, j);
-                if (y1) y1[j] = decimated_value(x, n, d1, j);
+                y0[j - begin] = decimated_value(x, n, d0, j);
+                if (y1) y1[j - begin] = decimated_value(x, n, d1, j);
             }
             i += W;
             continue;
         }
-        simd::store<W>(y0 + i, a[0]);
-        if (y1) simd::store<W>(y1 + i, b[0]);
+        simd::store<W>(y0 + (i - begin), a[0]);
+        if (y1) simd::store<W>(y1 + (i - begin), b[0]);
         i += W;
     }
     for (; i < end; ++i) {
-        y0[i] = decimated_value(x, n, d0, i);
-        if (y1) y1[i] = decimated_value(x, n, d1, i);
+        y0[i - begin] = decimated_value(x, n, d0, i);
+        if (y1) y1[i - begin] = decimated_value(x, n, d1, i);
     }
 }
 
@@ -257,7 +257,8 @@ CASCADE_INLINE void phase_split_sums(const double* E, const double* O, int r, lo
     }
 }
 
-// Outputs begin .. end - 1 (of 0 .. n/2 - 1), a tile at a time from begin.
+// Outputs begin .. end - 1 (of 0 .. n/2 - 1), a tile at a time from begin; y0 and y1 address
+// output begin.
 template <int W>
 CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double* y0, Decimation d1, double* y1,
                                   int begin, int end) {
@@ -295,36 +296,36 @@ CASCADE_INLINE void decimate_body(const double* x, int n, Decimation d0, double*
             V a[4], b[4];
             phase_split_sums<W, 4>(E, O, r, ph.qe, d0, a);
 #pragma GCC unroll 4
-            for (int u = 0; u < 4; ++u) simd::store<W>(y0 + i0 + r + u * W, a[u]);
+            for (int u = 0; u < 4; ++u) simd::store<W>(y0 + (i0 - begin) + r + u * W, a[u]);
             if (y1) {
                 phase_split_sums<W, 4>(E, O, r, ph.qe, d1, b);
 #pragma GCC unroll 4
-                for (int u = 0; u < 4; ++u) simd::store<W>(y1 + i0 + r + u * W, b[u]);
+                for (int u = 0; u < 4; ++u) simd::store<W>(y1 + (i0 - begin) + r + u * W, b[u]);
             }
         }
         for (; r + 2 * W <= count; r += 2 * W) {
             V a[2], b[2];
             phase_split_sums<W, 2>(E, O, r, ph.qe, d0, a);
-            simd::store<W>(y0 + i0 + r, a[0]);
-            simd::store<W>(y0 + i0 + r + W, a[1]);
+            simd::store<W>(y0 + (i0 - begin) + r, a[0]);
+            simd::store<W>(y0 + (i0 - begin) + r + W, a[1]);
             if (y1) {
                 phase_split_sums<W, 2>(E, O, r, ph.qe, d1, b);
-                simd::store<W>(y1 + i0 + r, b[0]);
-                simd::store<W>(y1 + i0 + r + W, b[1]);
+                simd::store<W>(y1 + (i0 - begin) + r, b[0]);
+                simd::store<W>(y1 + (i0 - begin) + r + W, b[1]);
             }
         }
         for (; r + W <= count; r += W) {
             V a[1], b[1];
             phase_split_sums<W, 1>(E, O, r, ph.qe, d0, a);
-            simd::store<W>(y0 + i0 + r, a[0]);
+            simd::store<W>(y0 + (i0 - begin) + r, a[0]);
             if (y1) {
                 phase_split_sums<W, 1>(E, O, r, ph.qe, d1, b);
-                simd::store<W>(y1 + i0 + r, b[0]);
+                simd::store<W>(y1 + (i0 - begin) + r, b[0]);
             }
         }
         for (; r < count; ++r) {
-            y0[i0 + r] = decimated_value(x, n, d0, i0 + r);
-            if (y1) y1[i0 + r] = decimated_value(x, n, d1, i0 + r);
+            y0[i0 - begin + r] = decimated_value(x, n, d0, i0 + r);
+            if (y1) y1[i0 - begin + r] = decimated_value(x, n, d1, i0 + r);
         }
     }
 }
@@ -410,7 +411,8 @@ CASCADE_INLINE void spread_block(const Spread& s, const double* a, const double*
 // The outputs of i = begin .. end - 1 (of 0 .. p - 1) in blocks of W consecutive i (2W
 // outputs) as in decimate_pairs: direct where the reads stay inside, four or two blocks at a
 // time where they can; wrapped copies of the windows of za and zb at the edges; the scalar
-// sums for the last (end - begin) mod W values of i and for filters too long.
+// sums for the last (end - begin) mod W values of i and for filters too long. y addresses the
+// outputs of i = begin.
 template <int W, bool kTwo>
 CASCADE_INLINE void spread_body(const Spread& s, int p, double* y, int begin, int end) {
     Extent e = widest(phase_extent<W>(s.ae), phase_extent<W>(s.ao));
@@ -425,24 +427,24 @@ CASCADE_INLINE void spread_body(const Spread& s, int p, double* y, int begin, in
             even = even + phase_value(s.zb, p, s.be, i);
             odd = odd + phase_value(s.zb, p, s.bo, i);
         }
-        y[2 * i] = even;
-        y[2 * i + 1] = odd;
+        y[2 * (i - begin)] = even;
+        y[2 * (i - begin) + 1] = odd;
     };
     int i = begin;
     for (; i + W <= end;) {
         if (inside(e, i, p) && i + 4 * W <= end && inside(e, i + 4 * W, p)) {
-            spread_block<W, kTwo, 4>(s, s.za, s.zb, i, y + 2 * i);
+            spread_block<W, kTwo, 4>(s, s.za, s.zb, i, y + 2 * (i - begin));
             i += 4 * W;
         } else if (inside(e, i, p) && i + 2 * W <= end && inside(e, i + 2 * W, p)) {
-            spread_block<W, kTwo, 2>(s, s.za, s.zb, i, y + 2 * i);
+            spread_block<W, kTwo, 2>(s, s.za, s.zb, i, y + 2 * (i - begin));
             i += 2 * W;
         } else if (inside(e, i, p)) {
-            spread_block<W, kTwo, 1>(s, s.za, s.zb, i, y + 2 * i);
+            spread_block<W, kTwo, 1>(s, s.za, s.zb, i, y + 2 * (i - begin));
             i += W;
         } else if (span <= kWindow) {
             wrapped_window(s.za, p, i + from, static_cast<int>(span), wa);
             if (kTwo) wrapped_window(s.zb, p, i + from, static_cast<int>(span), wb);
-            spread_block<W, kTwo, 1>(s, wa, wb, -from, y + 2 * i);
+            spread_block<W, kTwo, 1>(s, wa, wb, -from, y + 2 * (i - begin));
             i += W;
         } else {
             for (int j = i; j < i + W; ++j) scalar(j);
@@ -526,6 +528,12 @@ void analysis_step(const double* x, int n, const double* h, int mh, const double
 
 void analysis_outputs(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
                       double* high, int begin, int end) {
+    decimate(x, n, lowpass_analysis(h, mh), low + begin, highpass_analysis(g, mg), high + begin, begin, end);
+}
+
+void analysis_outputs_at(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                         double* high, int begin, int end) {
+    if (end <= begin) return;
     decimate(x, n, lowpass_analysis(h, mh), low, highpass_analysis(g, mg), high, begin, end);
 }
 
@@ -536,6 +544,28 @@ void synthesis_step(const double* z, const double* d, int p, const double* h, in
 
 void synthesis_outputs(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
                        double* y, int begin, int end) {
+    synthesis_outputs_at(z, d, p, h, mh, g, mg, y + 2 * begin, begin, end);
+}
+
+void synthesis_reach(int mh, int mg, int* lo, int* hi) {
+    Phase ph[4];
+    lowpass_phases(nullptr, mh, ph[0], ph[1]);
+    highpass_phases(nullptr, mg, ph[2], ph[3]);
+    bool any = false;
+    for (const Phase& q : ph) {
+        if (q.taps <= 0) continue;
+        const int a = q.start, b = q.start + q.dir * (q.taps - 1);
+        const int l = a < b ? a : b, u = a < b ? b : a;
+        *lo = any && *lo < l ? *lo : l;
+        *hi = any && *hi > u ? *hi : u;
+        any = true;
+    }
+    if (!any) *lo = *hi = 0;
+}
+
+void synthesis_outputs_at(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                          double* y, int begin, int end) {
+    if (end <= begin) return;
     Spread s{};
     s.za = z;
     lowpass_phases(h, mh, s.ae, s.ao);

@@ -41,6 +41,10 @@ void analysis_step(const double* x, int n, const double* h, int mh, const double
 // and on any threads.
 void analysis_outputs(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
                       double* high, int begin, int end);
+// The same outputs written from low[0] and high[0] on (low[i - begin] holds output i); high
+// may be null, and then only the low-pass outputs are made.
+void analysis_outputs_at(const double* x, int n, const double* h, int mh, const double* g, int mg, double* low,
+                         double* high, int begin, int end);
 // One synthesis step in one pass: y[t] = uplopbs(z, p, h, mh)[t] + uphipbs(d, p, g, mg)[t]
 // for t < 2p, the low-pass term first. y must overlap neither z nor d.
 void synthesis_step(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
@@ -48,5 +52,11 @@ void synthesis_step(const double* z, const double* d, int p, const double* h, in
 // y[2i] and y[2i + 1] of synthesis_step for i = begin .. end - 1 (0 <= begin <= end <= p).
 void synthesis_outputs(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
                        double* y, int begin, int end);
+// The same written from y[0] on (y[2 (i - begin)] holds y[2i] of the step).
+void synthesis_outputs_at(const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg,
+                          double* y, int begin, int end);
+// The coefficient indices the outputs of i read in a synthesis step with filters of mh (low-pass)
+// and mg (high-pass) taps: i + lo .. i + hi, mod p.
+void synthesis_reach(int mh, int mg, int* lo, int* hi);
 
 }  // namespace symmetric

@@ -13,7 +13,9 @@
 namespace symmetric {
 
 // Large calls run on several threads (kernels/parallel/pool.h) with the one-thread results:
-// a long signal has each level split into ranges of outputs; a matrix of short columns shares
+// a long signal has its largest levels made in one pass, each thread a range of outputs of
+// every one of them (using the scratch for what each range keeps, and for the synthesis the
+// output itself until its last level is made); a matrix of short columns shares
 // its columns among threads, each with its own line of scratch. scratch_lines(n, ncols) is
 // how many lines a call can use now (1 unless the columns are short and many, and then at
 // most the thread count); the scratch passed may hold any number of lines from 1 up, and the

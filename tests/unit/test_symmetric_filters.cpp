@@ -150,6 +150,38 @@ const Kernel kKernels[] = {
          literal_symmetric::uphipbs(d, p, g, mg, high.data());
          for (int t = 0; t < 2 * p; ++t) y[t] = low[t] + high[t];
      }},
+    // The step in three ranges of outputs written from their first (the middle one's low-pass
+    // outputs alone, its high-pass ones beside a spare copy), as the fused levels use them.
+    {"analysis_outputs_at", true, false,
+     [](const double* x, const double*, int n, const double* h, int mh, const double* g, int mg, double* low,
+        double* high) {
+         const int half = n / 2, a = half / 3, b = 2 * half / 3;
+         Vec spare(static_cast<size_t>(half));
+         symmetric::analysis_outputs_at(x, n, h, mh, g, mg, low, high, 0, a);
+         symmetric::analysis_outputs_at(x, n, h, mh, g, mg, low + a, nullptr, a, b);
+         symmetric::analysis_outputs_at(x, n, h, mh, g, mg, spare.data(), high + a, a, b);
+         symmetric::analysis_outputs_at(x, n, h, mh, g, mg, low + b, high + b, b, half);
+     },
+     [](const double* x, const double*, int n, const double* h, int mh, const double* g, int mg, double* low,
+        double* high) {
+         literal_symmetric::downlopbs(x, n, h, mh, low);
+         literal_symmetric::downhipbs(x, n, g, mg, high);
+     }},
+    {"synthesis_outputs_at", true, true,
+     [](const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg, double* y,
+        double*) {
+         const int a = p / 3, b = (2 * p + 1) / 3;
+         symmetric::synthesis_outputs_at(z, d, p, h, mh, g, mg, y, 0, a);
+         symmetric::synthesis_outputs_at(z, d, p, h, mh, g, mg, y + 2 * a, a, b);
+         symmetric::synthesis_outputs_at(z, d, p, h, mh, g, mg, y + 2 * b, b, p);
+     },
+     [](const double* z, const double* d, int p, const double* h, int mh, const double* g, int mg, double* y,
+        double*) {
+         Vec low(2 * static_cast<size_t>(p)), high(2 * static_cast<size_t>(p));
+         literal_symmetric::uplopbs(z, p, h, mh, low.data());
+         literal_symmetric::uphipbs(d, p, g, mg, high.data());
+         for (int t = 0; t < 2 * p; ++t) y[t] = low[t] + high[t];
+     }},
 };
 
 // Random values with some signed zeros among them, so that a sum that does not start from

@@ -164,38 +164,46 @@ TEST(SymmetricTransforms, MatchLiteralTransformsBitForBit) {
 
 // Both transforms on 2, 3, 7 and all threads give the one-thread bits, with the scratch lines
 // scratch_lines asks for on that many threads (guarded, so that a line's writes stay in it):
-// one signal below and just above the length whose first step splits, matrices of short
-// columns below and just above the size whose columns go to threads, and odd shapes (one- and
-// two-sample columns by the thousand, a few columns too short to split and too few to share
-// well, long columns of a matrix).
+// one signal below and just above the length whose first levels are fused, with filters of
+// both parities, short and too long to fuse, and levels that stop inside the fused ones;
+// matrices of short columns below and just above the size whose columns go to threads, and odd
+// shapes (one- and two-sample columns by the thousand, a few columns too short to split and too
+// few to share well, long columns of a matrix).
 TEST(SymmetricTransforms, ThreadsGiveTheOneThreadBits) {
     struct Case {
-        int J, ncols, L;
+        int J, ncols, L, pair;
     };
-    const Case cases[] = {{18, 1, 0}, {19, 1, 0}, {19, 1, 17}, {10, 63, 0}, {10, 64, 2},
-                          {0, 70000, 0}, {1, 40000, 0}, {16, 3, 5}, {17, 2, 0}};
-    const auto pair = support::nine_seven();
-    const Vec& ht = pair.analysis;
-    const Vec& h = pair.synthesis;
-    const Vec gt = mirrored(h), g = mirrored(ht);
-    const int mt = static_cast<int>(ht.size()), m = static_cast<int>(h.size());
+    const Case cases[] = {{18, 1, 0, 0},  {19, 1, 0, 0}, {19, 1, 17, 0}, {19, 1, 16, 0}, {19, 1, 3, 1},
+                          {19, 1, 0, 2},  {19, 1, 10, 3}, {10, 63, 0, 0}, {10, 64, 2, 0}, {0, 70000, 0, 0},
+                          {1, 40000, 0, 0}, {16, 3, 5, 0}, {17, 2, 0, 0}, {19, 2, 4, 2}};
     unsigned seed = 300;
+    struct Filters {
+        Vec ht, h, gt, g;
+    };
+    std::vector<Filters> pairs;
+    for (const auto& taps : {std::pair<Vec, Vec>{support::nine_seven().analysis, support::nine_seven().synthesis},
+                             {support::five_three().analysis, support::five_three().synthesis},
+                             {random_vec(13, seed), random_vec(6, seed + 1)},
+                             {random_vec(71, seed + 2), random_vec(4, seed + 3)}})
+        pairs.push_back({taps.first, taps.second, mirrored(taps.second), mirrored(taps.first)});
     auto run = [&](const Case& c, const Vec& x, bool forward) {
+        const Filters& f = pairs[c.pair];
+        const int mt = static_cast<int>(f.ht.size()), m = static_cast<int>(f.h.size());
         const int n = 1 << c.J;
         const int lines = symmetric::scratch_lines(n, c.ncols);
         guarded::Buffer out(static_cast<long long>(x.size()));
         guarded::Buffer scratch(static_cast<long long>(forward ? n : n / 2) * lines, 3.0);
         if (forward)
-            symmetric::dpwt(x.data(), n, c.ncols, c.L, c.J, gt.data(), ht.data(), mt, m, out.data(), scratch.data(),
-                            lines);
+            symmetric::dpwt(x.data(), n, c.ncols, c.L, c.J, f.gt.data(), f.ht.data(), mt, m, out.data(),
+                            scratch.data(), lines);
         else
-            symmetric::idpwt(x.data(), n, c.ncols, c.L, c.J, g.data(), h.data(), mt, m, out.data(), scratch.data(),
-                             nullptr, lines);
+            symmetric::idpwt(x.data(), n, c.ncols, c.L, c.J, f.g.data(), f.h.data(), mt, m, out.data(),
+                             scratch.data(), nullptr, lines);
         EXPECT_TRUE(out.intact() && scratch.intact()) << (forward ? "dpwt" : "idpwt") << " wrote outside";
         return out.values();
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "n 2^" << c.J << " columns " << c.ncols << " L " << c.L);
+        SCOPED_TRACE(testing::Message() << "n 2^" << c.J << " columns " << c.ncols << " L " << c.L << " pair " << c.pair);
         const Vec x = random_vec((1LL << c.J) * c.ncols, seed++);
         parallel::set_threads(1);
         const Vec want_w = run(c, x, true), want_x = run(c, x, false);
