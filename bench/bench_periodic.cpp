@@ -5,6 +5,7 @@
 // vector path (BM_PeakMultiplyAdd, items = multiply-adds). Compare ratios within one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -294,20 +295,31 @@ void BM_OneLevelExpand_reference(benchmark::State& state) {
 }
 BENCHMARK(BM_OneLevelExpand_reference)->Arg(11)->Unit(benchmark::kMicrosecond);
 
-// ---- the 1-D transforms, n = 2^J, L = 0 -------------------------------------------------
+// ---- the 1-D transforms, n = 2^J, L = 0, on t threads (0: all) as the gateways call them --
 void BM_CircDecompose(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
     const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(1)));
     const auto x = noise(n);
     const auto g = highpass();
-    std::vector<double> y(n), scratch(n);
+    const int slices = periodic::column_slices(n, 1);
+    std::vector<double> y(n), scratch(static_cast<std::size_t>(n) * slices);
     for (auto _ : state) {
-        periodic::dpwt(x.data(), n, 1, 0, J, g.data(), kDaubechies8.data(), kTaps, y.data(), scratch.data());
+        periodic::dpwt(x.data(), n, 1, 0, J, g.data(), kDaubechies8.data(), kTaps, y.data(), scratch.data(), slices);
         benchmark::DoNotOptimize(y.data());
     }
+    parallel::set_threads(0);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_CircDecompose)->Arg(14)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
+// 2^20 at 1, 2, 4, 8 and all threads (the scaling table); around the split length (2^19) at 1, 2.
+void signal_cases(benchmark::internal::Benchmark* b) {
+    b->Args({14, 1});
+    for (int t : {1, 2, 4, 8, 0}) b->Args({20, t});
+    for (int J : {16, 18, 19}) {
+        for (int t : {1, 2}) b->Args({J, t});
+    }
+}
+BENCHMARK(BM_CircDecompose)->Apply(signal_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CircDecompose_reference(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
@@ -326,16 +338,20 @@ BENCHMARK(BM_CircDecompose_reference)->Arg(20)->Unit(benchmark::kMillisecond);
 void BM_CircRecompose(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
     const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(1)));
     const auto y = noise(n);
     const auto g = highpass();
-    std::vector<double> x(n), low(n), high(n);
+    const int slices = periodic::column_slices(n, 1);
+    std::vector<double> x(n), low(static_cast<std::size_t>(n) * slices), high(low.size());
     for (auto _ : state) {
-        periodic::idpwt(y.data(), n, 1, 0, J, g.data(), kDaubechies8.data(), kTaps, x.data(), low.data(), high.data());
+        periodic::idpwt(y.data(), n, 1, 0, J, g.data(), kDaubechies8.data(), kTaps, x.data(), low.data(), high.data(),
+                        slices);
         benchmark::DoNotOptimize(x.data());
     }
+    parallel::set_threads(0);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_CircRecompose)->Arg(14)->Arg(16)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircRecompose)->Apply(signal_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Columns of a matrix: k columns of 2^J values on t threads (0: all), the scratch slices as the
 // gateways size them.
@@ -397,20 +413,32 @@ void BM_CircRecompose_reference(benchmark::State& state) {
 }
 BENCHMARK(BM_CircRecompose_reference)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// ---- the 2-D transforms, n x n with n = 2^J, L = 0 --------------------------------------
+// ---- the 2-D transforms, n x n with n = 2^J, L = 0, on t threads (0: all), the scratch
+// slices as the gateways size them --------------------------------------------------------
 void BM_CircDecompose2D(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
     const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(1)));
     const auto image = noise(static_cast<size_t>(n) * n);
     const auto g = highpass();
-    std::vector<double> out(image.size()), scratch(periodic::kImageScratchLines * static_cast<size_t>(n));
+    const int slices = periodic::image_slices(n);
+    std::vector<double> out(image.size()), scratch(periodic::kImageScratchLines * static_cast<size_t>(n) * slices);
     for (auto _ : state) {
-        periodic::dpwt2(image.data(), n, n, 0, J, g.data(), kDaubechies8.data(), kTaps, out.data(), scratch.data());
+        periodic::dpwt2(image.data(), n, n, 0, J, g.data(), kDaubechies8.data(), kTaps, out.data(), scratch.data(),
+                        slices);
         benchmark::DoNotOptimize(out.data());
     }
+    parallel::set_threads(0);
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_CircDecompose2D)->Arg(11)->Unit(benchmark::kMillisecond);
+// 2048^2 at 1, 2, 4, 8 and all threads (the scaling table); around the split side (512) at 1, 2.
+void image_cases(benchmark::internal::Benchmark* b) {
+    for (int t : {1, 2, 4, 8, 0}) b->Args({11, t});
+    for (int J : {8, 9, 10}) {
+        for (int t : {1, 2}) b->Args({J, t});
+    }
+}
+BENCHMARK(BM_CircDecompose2D)->Apply(image_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CircDecompose2D_reference(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
@@ -429,17 +457,21 @@ BENCHMARK(BM_CircDecompose2D_reference)->Arg(11)->Unit(benchmark::kMillisecond)-
 void BM_CircRecompose2D(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
     const int n = 1 << J;
+    parallel::set_threads(static_cast<int>(state.range(1)));
     const auto coefficients = noise(static_cast<size_t>(n) * n);
     const auto g = highpass();
-    std::vector<double> out(coefficients.size()), scratch(periodic::kImageScratchLines * static_cast<size_t>(n));
+    const int slices = periodic::image_slices(n);
+    std::vector<double> out(coefficients.size()),
+        scratch(periodic::kImageScratchLines * static_cast<size_t>(n) * slices);
     for (auto _ : state) {
         periodic::idpwt2(coefficients.data(), n, n, 0, J, g.data(), kDaubechies8.data(), kTaps, out.data(),
-                         scratch.data());
+                         scratch.data(), slices);
         benchmark::DoNotOptimize(out.data());
     }
+    parallel::set_threads(0);
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_CircRecompose2D)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircRecompose2D)->Apply(image_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_CircRecompose2D_reference(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0));
@@ -470,6 +502,36 @@ void BM_StreamFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(count) * 16);
 }
 BENCHMARK(BM_StreamFloor)->Arg(1 << 20)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
+
+// The same pass shared over t threads (0: all), each copying its own range: the floor of the
+// threaded transforms.
+void BM_StreamFloorThreads(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    parallel::set_threads(static_cast<int>(state.range(1)));
+    const auto x = noise(count);
+    std::vector<double> y(count);
+    constexpr long kBlock = 1 << 14;
+    const long blocks = static_cast<long>((count + kBlock - 1) / kBlock);
+    for (auto _ : state) {
+        parallel::for_ranges(blocks, 1, [&](long first, long end) {
+            const size_t a = static_cast<size_t>(first) * kBlock;
+            const size_t b = std::min(count, static_cast<size_t>(end) * kBlock);
+            std::memcpy(y.data() + a, x.data() + a, (b - a) * sizeof(double));
+        });
+        benchmark::DoNotOptimize(y.data());
+    }
+    parallel::set_threads(0);
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(count) * 16);
+}
+BENCHMARK(BM_StreamFloorThreads)
+    ->Args({1 << 20, 1})
+    ->Args({1 << 20, 8})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 22, 1})
+    ->Args({1 << 22, 8})
+    ->Args({1 << 22, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // Multiply-adds (a product added to a running sum, unfused) at the vector path's peak: eight
 // independent sums, enough to hide the adder's latency, of eight distinct products a round

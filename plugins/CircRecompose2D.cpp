@@ -16,7 +16,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     require_creatable(side.n, side.n, name);
 
     double* result = create_output(plhs, side.n, side.n);
-    const Scratch scratch(side.n, periodic::kImageScratchLines);
+    // One scratch slice per range a pass splits into (at most the threads).
+    const int slices = periodic::image_slices(static_cast<int>(side.n));
+    const Scratch scratch(side.n, static_cast<long long>(periodic::kImageScratchLines) * slices);
     const Highpass g(h);
-    periodic::idpwt2(data, side.n, side.n, L, side.J, g.data(), h.data, h.m, result, scratch.data());
+    periodic::idpwt2(data, side.n, side.n, L, side.J, g.data(), h.data, h.m, result, scratch.data(), slices);
 }

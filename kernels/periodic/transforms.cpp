@@ -1,7 +1,9 @@
 #include "kernels/periodic/transforms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
@@ -45,6 +47,11 @@ CASCADE_DISPATCH(void, synthesis_step, synthesis_body,
                  (const double* c, const double* d, int n, const double* h, const double* g, int m, double* y,
                   bool stream),
                  (c, d, n, h, g, m, y, stream))
+
+CASCADE_DISPATCH(void, synthesis_range_step, windows::synthesis_range,
+                 (const double* c, const double* d, int n, const double* h, const double* g, int m, int begin,
+                  int end, double* y, bool stream),
+                 (c, d, n, h, g, m, begin, end, y, stream))
 
 // y[0 .. 2b) = uplo(c) + uphi(d), y apart from c and d; spare: 2b doubles apart from all three.
 // Final results (stream) go around the caches where the kernels can.
@@ -147,15 +154,15 @@ CASCADE_INLINE int rows_to_line(const double* a) {
     return offset % sizeof(double) != 0 ? 0 : static_cast<int>((64 - offset) % 64 / sizeof(double));
 }
 
-// The analysis row pass on rows 0..b-1. On large blocks the strips start on line boundaries
-// so that streamed results fill whole lines (n is then a multiple of a line).
+// The analysis row pass on rows begin..end-1 of the b rows. On large blocks the strips start on
+// line boundaries so that streamed results fill whole lines (n is then a multiple of a line).
 template <int W>
-CASCADE_INLINE void rows_analysis_body(double* a, int n, int b, bool last_level, const double* h, const double* g,
-                                       int m, double* strip) {
+CASCADE_INLINE void rows_analysis_body(double* a, int n, int b, int begin, int end, bool last_level, const double* h,
+                                       const double* g, int m, double* strip) {
     const bool stream = W > 1 && b >= kStreamSide;
-    const int lead = stream ? rows_to_line(a) : 0;
-    analysis_rows<W, kStripVectors>(a, n, b, 0, lead, last_level, false, h, g, m, strip);
-    analysis_rows<W, kStripVectors>(a, n, b, lead, b, last_level, stream, h, g, m, strip);
+    const int lead = stream ? std::min(end - begin, rows_to_line(a + begin)) : 0;
+    analysis_rows<W, kStripVectors>(a, n, b, begin, begin + lead, last_level, false, h, g, m, strip);
+    analysis_rows<W, kStripVectors>(a, n, b, begin + lead, end, last_level, stream, h, g, m, strip);
     if (stream) lanes::stream_fence();
 }
 
@@ -241,26 +248,39 @@ CASCADE_INLINE void synthesis_rows(double* image, const double* coefficients, in
     }
 }
 
-// The synthesis row pass on rows 0..2b-1; on the last level of a large image its results,
-// which the column pass reads only after the whole row pass, go around the caches.
+// The synthesis row pass on rows begin..end-1 of the 2b rows; on the last level of a large
+// image its results, which the column pass reads only after the whole row pass, go around the
+// caches.
 template <int W>
-CASCADE_INLINE void rows_synthesis_body(double* image, const double* coefficients, int n, int b, bool coarse_in_image,
-                                        bool last_level, const double* h, const double* g, int m, double* strip) {
+CASCADE_INLINE void rows_synthesis_body(double* image, const double* coefficients, int n, int b, int begin, int end,
+                                        bool coarse_in_image, bool last_level, const double* h, const double* g, int m,
+                                        double* strip) {
     const bool stream = W > 1 && last_level && 2 * b >= kStreamSide;
-    const int lead = stream ? rows_to_line(image) : 0;
+    const int lead = stream ? std::min(end - begin, rows_to_line(image + begin)) : 0;
     constexpr int U = kSynthesisVectors<W>;
-    synthesis_rows<W, U>(image, coefficients, n, b, 0, lead, coarse_in_image, false, h, g, m, strip);
-    synthesis_rows<W, U>(image, coefficients, n, b, lead, 2 * b, coarse_in_image, stream, h, g, m, strip);
+    synthesis_rows<W, U>(image, coefficients, n, b, begin, begin + lead, coarse_in_image, false, h, g, m, strip);
+    synthesis_rows<W, U>(image, coefficients, n, b, begin + lead, end, coarse_in_image, stream, h, g, m, strip);
     if (stream) lanes::stream_fence();
 }
 
 CASCADE_DISPATCH(void, rows_analysis, rows_analysis_body,
-                 (double* a, int n, int b, bool last_level, const double* h, const double* g, int m, double* strip),
-                 (a, n, b, last_level, h, g, m, strip))
+                 (double* a, int n, int b, int begin, int end, bool last_level, const double* h, const double* g,
+                  int m, double* strip),
+                 (a, n, b, begin, end, last_level, h, g, m, strip))
 CASCADE_DISPATCH(void, rows_synthesis, rows_synthesis_body,
-                 (double* image, const double* coefficients, int n, int b, bool coarse_in_image, bool last_level,
-                  const double* h, const double* g, int m, double* strip),
-                 (image, coefficients, n, b, coarse_in_image, last_level, h, g, m, strip))
+                 (double* image, const double* coefficients, int n, int b, int begin, int end, bool coarse_in_image,
+                  bool last_level, const double* h, const double* g, int m, double* strip),
+                 (image, coefficients, n, b, begin, end, coarse_in_image, last_level, h, g, m, strip))
+
+// The row passes split at strip boundaries: unit u covers rows [at(u), at(u + 1)) of `rows`,
+// the boundaries `lead` + 32·u past the rows before the first line (a multiple of every
+// path's strip, so each range streams whole strips as the one-range pass does).
+struct RowUnits {
+    int rows, lead;
+    static constexpr int kRows = 32;
+    int count() const { return rows <= lead ? 1 : (rows - lead + kRows - 1) / kRows; }
+    int at(int u) const { return u == 0 ? 0 : std::min(rows, lead + kRows * u); }
+};
 
 // ---- the first level of the 2-D analysis, and every level of the synthesis, column by column
 // A row filter output of all rows at once is a sum of whole columns, one per tap, so a level
@@ -459,8 +479,8 @@ struct ColumnRing {
 };
 
 // Output column i of the first level's row pass (downlo of every row) from the ring.
-template <int W>
-CASCADE_INLINE void first_level_low(const ColumnRing& ring, int i, const double* h, bool last_level, bool stream,
+template <int W, class Ring>
+CASCADE_INLINE void first_level_low(const Ring& ring, int i, const double* h, bool last_level, bool stream,
                                     double* coefficients) {
     const int n = ring.n, m = ring.m, s = n / 2;
     const double* columns[kSequentialTaps];
@@ -472,8 +492,8 @@ CASCADE_INLINE void first_level_low(const ColumnRing& ring, int i, const double*
 }
 
 // Output column s + i (downhi of every row).
-template <int W>
-CASCADE_INLINE void first_level_high(const ColumnRing& ring, int i, const double* g, bool stream,
+template <int W, class Ring>
+CASCADE_INLINE void first_level_high(const Ring& ring, int i, const double* g, bool stream,
                                      double* coefficients) {
     const int n = ring.n, m = ring.m;
     const double* columns[kSequentialTaps];
@@ -483,8 +503,8 @@ CASCADE_INLINE void first_level_high(const ColumnRing& ring, int i, const double
 }
 
 // Output columns i (downlo) and s + j (downhi) at once, when their windows are the same columns.
-template <int W>
-CASCADE_INLINE void first_level_both(const ColumnRing& ring, int i, int j, const double* h, const double* g,
+template <int W, class Ring>
+CASCADE_INLINE void first_level_both(const Ring& ring, int i, int j, const double* h, const double* g,
                                      bool last_level, bool stream, double* coefficients) {
     const int n = ring.n, m = ring.m, s = n / 2;
     const double* low_columns[kSequentialTaps];
@@ -530,26 +550,76 @@ CASCADE_INLINE void first_level_body(const double* image, double* coefficients, 
     if (stream) lanes::stream_fence();
 }
 
-// One level of idpwt2 with coarse side b: rows and columns 0 .. 2b - 1 of image become the
-// synthesis of that block, from the coarse b x b corner of image (or of coefficients when
-// !coarse_in_image) and the details in coefficients. scratch: 2n + (ceil(m/2) - 1)·b doubles.
+// The column pass results of the output columns [begin, end) of a range of the first level:
+// column c (unwrapped: from before column 0 to past the last) in slot c mod m. A range reads
+// the columns its windows span, those on its edges filtered by its neighbours too.
+struct SlidingRing {
+    const double* ring;
+    int n, m;
+    const double* column(long long c) const { return ring + ((c % m) + m) % m * static_cast<long long>(n); }
+};
+
+// Output columns begin .. end - 1 (downlo) and s + begin .. s + end - 1 (downhi) of the first
+// level of dpwt2, the same values as first_level_body gives them. scratch: m·n doubles.
 template <int W>
-CASCADE_INLINE void synthesis_level_body(double* image, const double* coefficients, int n, int b, bool coarse_in_image,
-                                         bool last_level, const double* h, const double* g, int m, double* scratch) {
-    const int t = 2 * b, even_taps = (m + 1) / 2, odd_taps = m / 2;
-    const bool stream = W > 1 && last_level && t >= kStreamSide;
-    double* even = scratch;  // the row synthesis of column 2i, all t rows
-    double* odd = scratch + n;
-    double* saved = scratch + 2 * static_cast<long long>(n);  // coarse columns b - even_taps + 1 .. b - 1
-    const int first_saved = b - (even_taps - 1);
-    const double* coarse = coarse_in_image ? image : coefficients;
+CASCADE_INLINE void first_level_range_body(const double* image, double* coefficients, int n, bool last_level,
+                                           const double* h, const double* g, int m, int begin, int end,
+                                           double* scratch) {
+    const int s = n / 2;
+    const bool stream = W > 1 && n >= kStreamSide;
+    const SlidingRing columns{scratch, n, m};
+    // Low output i takes columns 2i .. 2i + m - 1, high output j columns 2j + 2 - m .. 2j + 1.
+    const long long first = 2LL * begin + std::min(0, 2 - m);
+    const long long last = 2LL * end - 2 + std::max(m - 1, 1);
+    for (long long c = first; c <= last; ++c) {
+        double* slot = scratch + ((c % m) + m) % m * static_cast<long long>(n);  // columns.column(c)
+        const long long source = ((c % n) + n) % n;
+        windows::analysis_body<W>(image + source * n, n, h, g, m, 0, s, slot, slot + s, false, false);
+        const long long i = (c - m + 1) / 2, j = (c - 1) / 2;
+        const bool low = ((c - m + 1) & 1) == 0 && i >= begin && i < end;
+        const bool high = ((c - 1) & 1) == 0 && j >= begin && j < end;
+        if (low && high) {
+            first_level_both<W>(columns, static_cast<int>(i), static_cast<int>(j), h, g, last_level, stream,
+                                coefficients);
+        } else if (low) {
+            first_level_low<W>(columns, static_cast<int>(i), h, last_level, stream, coefficients);
+        } else if (high) {
+            first_level_high<W>(columns, static_cast<int>(j), g, stream, coefficients);
+        }
+    }
+    if (stream) lanes::stream_fence();
+}
+
+// The coarse columns b - ceil(m/2) + 1 .. b - 1 (rows 0 .. b - 1), which the first pairs of a
+// synthesis level by columns read around the wrap after the last pairs have overwritten them,
+// to saved (b doubles each).
+void save_wrapped(const double* coarse, int n, int b, int m, double* saved) {
+    const int first_saved = b - ((m + 1) / 2 - 1);
     for (int q = first_saved; q < b; ++q) {
         copydouble(coarse + static_cast<long long>(q) * n, saved + static_cast<long long>(q - first_saved) * b, b);
     }
+}
+
+// Column pairs end - 1 down to begin of one level of idpwt2 with coarse side b: columns 2i and
+// 2i + 1 (rows 0 .. 2b - 1) of image become the synthesis of that block, from the coarse b x b
+// corner of image (or of coefficients when !coarse_in_image), the columns save_wrapped put in
+// saved and the details in coefficients. Pair i reads coarse columns i - ceil(m/2) + 1 .. i
+// and writes columns 2i and 2i + 1, so from the last pair down a level runs in place.
+// pair: 2n doubles.
+template <int W>
+CASCADE_INLINE void synthesis_pairs_body(double* image, const double* coefficients, int n, int b, bool coarse_in_image,
+                                         bool last_level, const double* h, const double* g, int m, const double* saved,
+                                         int begin, int end, double* pair) {
+    const int t = 2 * b, even_taps = (m + 1) / 2, odd_taps = m / 2;
+    const bool stream = W > 1 && last_level && t >= kStreamSide;
+    double* even = pair;  // the row synthesis of column 2i, all t rows
+    double* odd = pair + n;
+    const int first_saved = b - (even_taps - 1);
+    const double* coarse = coarse_in_image ? image : coefficients;
     const double* top[kSequentialPairs];     // rows 0 .. b - 1 of the low columns (the coarse corner)
     const double* bottom[kSequentialPairs];  // rows b .. t - 1 of the low columns
     const double* details[kSequentialPairs];
-    for (int i = b - 1; i >= 0; --i) {
+    for (int i = end - 1; i >= begin; --i) {
         for (int k = 0; k < even_taps; ++k) {
             const int q = i - k >= 0 ? i - k : i - k + b;
             top[k] = i - k >= 0 ? coarse + static_cast<long long>(q) * n
@@ -573,17 +643,112 @@ CASCADE_DISPATCH(void, first_level, first_level_body,
                  (const double* image, double* coefficients, int n, bool last_level, const double* h, const double* g,
                   int m, double* scratch),
                  (image, coefficients, n, last_level, h, g, m, scratch))
-CASCADE_DISPATCH(void, synthesis_level, synthesis_level_body,
+CASCADE_DISPATCH(void, first_level_range, first_level_range_body,
+                 (const double* image, double* coefficients, int n, bool last_level, const double* h, const double* g,
+                  int m, int begin, int end, double* scratch),
+                 (image, coefficients, n, last_level, h, g, m, begin, end, scratch))
+CASCADE_DISPATCH(void, synthesis_pairs, synthesis_pairs_body,
                  (double* image, const double* coefficients, int n, int b, bool coarse_in_image, bool last_level,
-                  const double* h, const double* g, int m, double* scratch),
-                 (image, coefficients, n, b, coarse_in_image, last_level, h, g, m, scratch))
+                  const double* h, const double* g, int m, const double* saved, int begin, int end, double* pair),
+                 (image, coefficients, n, b, coarse_in_image, last_level, h, g, m, saved, begin, end, pair))
+
+// ---- splitting a pass over the pool -------------------------------------------------------
+
+// Outputs of a long signal's level below which the level runs on the caller's thread, and the
+// least a range of that level gets (a multiple of the filters' chunk).
+constexpr int kLevelGrain = 1 << 17;
+// Values a pass of the 2-D transforms writes below which it runs on the caller's thread, and
+// the least a range of a pass that splits gets.
+constexpr long long kPassGrain = 1 << 18;
+constexpr long long kPassRange = 1 << 15;
+// Sides from which the 2-D transforms take more than one scratch slice.
+constexpr int kImageSplitSide = 1024;
+
+// The most scratch slices a 2-D call takes.
+constexpr int kMostSlices = 64;
+
+// The scratch slices of one pass, each taken by one range at a time: a range takes a free one
+// when it starts and gives it back when done. A range that finds none free (more threads than
+// slices) waits for one; those that hold one wait for nothing, so one comes free.
+class SliceClaims {
+  public:
+    explicit SliceClaims(int slices) : slices_(std::min(slices, kMostSlices)) {
+        for (int i = 0; i < slices_; ++i) busy_[i].store(false, std::memory_order_relaxed);
+    }
+    int take() {
+        for (;;) {
+            for (int i = 0; i < slices_; ++i) {
+                if (!busy_[i].load(std::memory_order_relaxed) && !busy_[i].exchange(true, std::memory_order_acquire))
+                    return i;
+            }
+            std::this_thread::yield();
+        }
+    }
+    void give(int i) { busy_[i].store(false, std::memory_order_release); }
+
+  private:
+    int slices_;
+    std::atomic<bool> busy_[kMostSlices];
+};
+
+// body(slice, begin, end) over ranges covering units [0, count) of a pass that writes `work`
+// values: on the caller's thread alone (slice 0) for small passes or one slice, otherwise
+// shared over the pool in ranges of at least `least` units and kPassRange values, each with
+// a scratch slice of its own while it runs.
+template <class F>
+void split_units(int count, long long work, int slices, F&& body, long least = 1) {
+    if (slices <= 1 || count < 2 || work < 2 * kPassGrain) {
+        body(0, 0, count);
+        return;
+    }
+    const long long per_unit = std::max<long long>(work / count, 1);
+    const long grain = static_cast<long>(std::max<long long>(least, (kPassRange + per_unit - 1) / per_unit));
+    SliceClaims claims(slices);
+    parallel::for_ranges(count, grain, [&](long begin, long end) {
+        const int slice = claims.take();
+        body(slice, static_cast<int>(begin), static_cast<int>(end));
+        claims.give(slice);
+    });
+}
 
 // ---- one column of the 1-D transforms ----------------------------------------------------
+
+// analyse() of one level, with its output range shared over the pool when `split` and the level
+// is long: each range computes its outputs as the whole level does (chunk by chunk).
+void analyse_level(const double* x, int n, const double* g, const double* h, int m, double* lo, double* hi,
+                   bool stream_hi, bool split) {
+    const int half = n / 2;
+    if (!split || !windows::analysis_fits(m) || half < 2 * kLevelGrain) {
+        analyse(x, n, g, h, m, lo, hi, false, stream_hi);
+        return;
+    }
+    constexpr int chunk = windows::kChunk;
+    parallel::for_ranges((half + chunk - 1) / chunk, kLevelGrain / chunk, [&](long first, long end) {
+        const int i0 = static_cast<int>(first * chunk);
+        const int i1 = static_cast<int>(std::min<long>(end * chunk, half));
+        analysis_step(x, n, h, g, m, i0, i1, lo + i0, hi + i0, false, stream_hi);
+    });
+}
+
+// synthesise() of one level, its output pairs shared over the pool likewise.
+void synthesise_level(const double* c, const double* d, int b, const double* g, const double* h, int m, double* y,
+                      double* spare, bool stream, bool split) {
+    if (!split || !synthesis_fits(m) || b < 2 * kLevelGrain) {
+        synthesise(c, d, b, g, h, m, y, spare, stream);
+        return;
+    }
+    constexpr int chunk = windows::kChunk;
+    parallel::for_ranges((b + chunk - 1) / chunk, kLevelGrain / chunk, [&](long first, long end) {
+        const int i0 = static_cast<int>(first * chunk);
+        const int i1 = static_cast<int>(std::min<long>(end * chunk, b));
+        synthesis_range_step(c, d, b, h, g, m, i0, i1, y, stream);
+    });
+}
 
 // The running low-pass block moves between the two halves of scratch from level to level and
 // lands in the output only at the last level, so no level copies its input.
 void analyse_column(const double* x, int n, int L, int J, const double* g, const double* h, int m,
-                    double* coefficients, double* scratch) {
+                    double* coefficients, double* scratch, bool split = false) {
     const int last = L < 0 ? 0 : L;
     if (last >= J) {
         copydouble(x, coefficients, n);
@@ -594,7 +759,7 @@ void analyse_column(const double* x, int n, int L, int J, const double* g, const
     int b = n, turn = 0;
     for (int j = J - 1; j >= last; --j) {
         double* low = j == last ? coefficients : spare[turn];
-        analyse(source, b, g, h, m, low, coefficients + b / 2, false, b >= kStreamLength);
+        analyse_level(source, b, g, h, m, low, coefficients + b / 2, b >= kStreamLength, split);
         source = low;
         turn ^= 1;
         b /= 2;
@@ -604,7 +769,7 @@ void analyse_column(const double* x, int n, int L, int J, const double* g, const
 // Levels alternate between the output and the low scratch, chosen so that the last lands in
 // the output; the first reads the coarse values from the coefficients.
 void synthesise_column(const double* coefficients, int L, int J, const double* g, const double* h, int m,
-                       double* column, double* low, double* high) {
+                       double* column, double* low, double* high, bool split = false) {
     if (L >= J) {
         copydouble(coefficients, column, 1 << J);
         return;
@@ -613,10 +778,15 @@ void synthesise_column(const double* coefficients, int L, int J, const double* g
     for (int j = L; j < J; ++j) {
         const int b = 1 << j;
         double* target = (J - 1 - j) % 2 == 0 ? column : low;
-        synthesise(source, coefficients + b, b, g, h, m, target, high, j == J - 1 && 2 * b >= kStreamLength);
+        synthesise_level(source, coefficients + b, b, g, h, m, target, high, j == J - 1 && 2 * b >= kStreamLength,
+                         split);
         source = target;
     }
 }
+
+// Whether a call on k columns of n values shares out each level of each column rather than
+// the columns: long columns, too few of them to keep half the threads busy.
+bool splits_levels(int n, int k) { return n >= 4 * kLevelGrain && 2LL * k <= parallel::threads(); }
 
 }  // namespace
 
@@ -657,6 +827,13 @@ CASCADE_INLINE int slice_start(int s, int k, int slices) {
 
 void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
           double* coefficients, double* scratch, int slices) {
+    if (splits_levels(n, k)) {
+        for (int c = 0; c < k; ++c) {
+            const long long offset = static_cast<long long>(c) * n;
+            analyse_column(x + offset, n, L, J, g, h, m, coefficients + offset, scratch, true);
+        }
+        return;
+    }
     if (slices <= 1 || k < 2) {
         dpwt(x, n, k, L, J, g, h, m, coefficients, scratch);
         return;
@@ -673,6 +850,14 @@ void dpwt(const double* x, int n, int k, int L, int J, const double* g, const do
 
 void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
            double* x, double* low, double* high, int slices) {
+    if (splits_levels(n, k)) {
+        const int coarse = clamp_level(L, J);
+        for (int c = 0; c < k; ++c) {
+            const long long offset = static_cast<long long>(c) * n;
+            synthesise_column(coefficients + offset, coarse, J, g, h, m, x + offset, low, high, true);
+        }
+        return;
+    }
     if (slices <= 1 || k < 2) {
         idpwt(coefficients, n, k, L, J, g, h, m, x, low, high);
         return;
@@ -698,8 +883,24 @@ void packdouble(const double* source, int count, int stride, int start, double* 
     for (int k = 0; k < count; ++k) d[static_cast<long long>(k) * stride] = source[k];
 }
 
+int image_slices(int n) {
+    if (n < kImageSplitSide) return 1;
+    // At most half the image's size in scratch (33 lines of n a slice).
+    return std::max(1, std::min(std::min(parallel::threads(), n / 66), kMostSlices));
+}
+
 void dpwt2(const double* image, int rows, int cols, int L, int J, const double* g, const double* h, int m,
            double* coefficients, double* scratch) {
+    dpwt2(image, rows, cols, L, J, g, h, m, coefficients, scratch, 1);
+}
+
+void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+            double* image, double* scratch) {
+    idpwt2(coefficients, rows, cols, L, J, g, h, m, image, scratch, 1);
+}
+
+void dpwt2(const double* image, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+           double* coefficients, double* scratch, int slices) {
     const int n = rows;
     const int last = L < 0 ? 0 : L;
     if (last >= J) {
@@ -709,32 +910,52 @@ void dpwt2(const double* image, int rows, int cols, int L, int J, const double* 
         }
         return;
     }
-    double* line = scratch;
-    double* strip = scratch + n;
+    const long long lines = kImageScratchLines * static_cast<long long>(n);
+    const int lead = rows_to_line(coefficients);
     int b = n;
     for (int j = J - 1; j >= last; --j) {
         const int s = b / 2;
+        const long long work = static_cast<long long>(b) * b;
         if (b == n && first_level_by_columns(n, m)) {
-            first_level(image, coefficients, n, j == last, h, g, m, scratch);
+            if (slices <= 1 || work < 2 * kPassGrain) {
+                first_level(image, coefficients, n, j == last, h, g, m, scratch);
+            } else {
+                // Each range filters the m - 1 columns or so its windows share with its neighbours again.
+                split_units(
+                    s, work, slices,
+                    [&](int slice, int begin, int end) {
+                        first_level_range(image, coefficients, n, j == last, h, g, m, begin, end,
+                                          scratch + slice * lines);
+                    },
+                    8L * m);
+            }
             b = s;
             continue;
         }
-        for (int c = 0; c < b; ++c) {  // the first level reads the image, the others a copy
-            double* column = coefficients + static_cast<long long>(c) * n;
-            const double* source = image + static_cast<long long>(c) * n;
-            if (b < n) {
-                copydouble(column, line, b);
-                source = line;
+        split_units(b, work, slices, [&](int slice, int begin, int end) {
+            double* line = scratch + slice * lines;
+            for (int c = begin; c < end; ++c) {  // the first level reads the image, the others a copy
+                double* column = coefficients + static_cast<long long>(c) * n;
+                const double* source = image + static_cast<long long>(c) * n;
+                if (b < n) {
+                    copydouble(column, line, b);
+                    source = line;
+                }
+                const bool stream = b == n && b >= kStreamSide;
+                analyse(source, b, g, h, m, column, column + s, stream, stream);
             }
-            analyse(source, b, g, h, m, column, column + s, b == n && b >= kStreamSide, b == n && b >= kStreamSide);
-        }
-        rows_analysis(coefficients, n, b, j == last, h, g, m, strip);
+        });
+        const RowUnits level{b, lead};
+        split_units(level.count(), work, slices, [&](int slice, int begin, int end) {
+            rows_analysis(coefficients, n, b, level.at(begin), level.at(end), j == last, h, g, m,
+                          scratch + slice * lines + n);
+        });
         b = s;
     }
 }
 
 void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
-            double* image, double* scratch) {
+            double* image, double* scratch, int slices) {
     const int n = rows;
     const int coarse = clamp_level(L, J);
     if (coarse >= J) {
@@ -744,20 +965,53 @@ void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const 
         }
         return;
     }
-    double* line = scratch;
-    double* strip = scratch + n;
+    const long long lines = kImageScratchLines * static_cast<long long>(n);
+    const int lead = rows_to_line(image);
     for (int j = coarse; j < J; ++j) {
         const int b = 1 << j, t = 2 * b;
+        const bool coarse_in_image = j > coarse, last_level = j == J - 1;
         if (synthesis_by_columns(b, m)) {
-            synthesis_level(image, coefficients, n, b, j > coarse, j == J - 1, h, g, m, scratch);
+            // Each range takes the first 2n doubles of its slice; the wrapped columns are shared.
+            double* saved = scratch + 2 * static_cast<long long>(n);
+            save_wrapped(coarse_in_image ? image : coefficients, n, b, m, saved);
+            const auto pairs = [&](int from, int to) {
+                const int count = to - from;
+                split_units(count, 2LL * count * t, slices, [&](int slice, int begin, int end) {
+                    synthesis_pairs(image, coefficients, n, b, coarse_in_image, last_level, h, g, m, saved,
+                                    from + begin, from + end, scratch + slice * lines);
+                });
+            };
+            if (!coarse_in_image) {
+                pairs(0, b);  // the coarse corner is read from the coefficients: no pair writes what another reads
+                continue;
+            }
+            // In place, pairs [ceil(e/2), e) write columns from 2·ceil(e/2) >= e on, which no pair
+            // below e reads: the pairs run in such groups from the last down, each shared out.
+            int end = b;
+            while (end > 1) {
+                const int begin = (end + 1) / 2;
+                if (slices <= 1 || 2LL * (end - begin) * t < 2 * kPassGrain) break;
+                pairs(begin, end);
+                end = begin;
+            }
+            synthesis_pairs(image, coefficients, n, b, coarse_in_image, last_level, h, g, m, saved, 0, end, scratch);
             continue;
         }
-        rows_synthesis(image, coefficients, n, b, j > coarse, j == J - 1, h, g, m, strip);
-        for (int c = 0; c < t; ++c) {
-            double* column = image + static_cast<long long>(c) * n;
-            copydouble(column, line, t);
-            synthesise(line, line + b, b, g, h, m, column, strip, j == J - 1 && n >= kStreamSide);
-        }
+        const RowUnits level{t, lead};
+        const long long work = static_cast<long long>(t) * t;
+        split_units(level.count(), work, slices, [&](int slice, int begin, int end) {
+            rows_synthesis(image, coefficients, n, b, level.at(begin), level.at(end), coarse_in_image, last_level, h, g,
+                           m, scratch + slice * lines + n);
+        });
+        split_units(t, work, slices, [&](int slice, int begin, int end) {
+            double* line = scratch + slice * lines;
+            double* strip = line + n;
+            for (int c = begin; c < end; ++c) {
+                double* column = image + static_cast<long long>(c) * n;
+                copydouble(column, line, t);
+                synthesise(line, line + b, b, g, h, m, column, strip, last_level && n >= kStreamSide);
+            }
+        });
     }
 }
 

@@ -18,7 +18,9 @@ void idpwt(const double* coefficients, int n, int k, int L, int J, const double*
 
 // The same on the machine's threads, the columns split between them: scratch holds `slices`
 // slices of n doubles (low and high `slices` slices each), one per range of columns, with
-// slices from column_slices(n, k) (1 runs on the caller's thread alone). Same bits as above.
+// slices from column_slices(n, k) (1 runs on the caller's thread alone). Long columns, fewer
+// than half the threads, go one after another instead, the output range of each long level
+// split between the threads (the first slice only). Same bits as above.
 void dpwt(const double* x, int n, int k, int L, int J, const double* g, const double* h, int m,
           double* coefficients, double* scratch, int slices);
 void idpwt(const double* coefficients, int n, int k, int L, int J, const double* g, const double* h, int m,
@@ -44,5 +46,18 @@ void dpwt2(const double* image, int rows, int cols, int L, int J, const double* 
 // Inverse of dpwt2; scratch: kImageScratchLines * n doubles.
 void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
             double* image, double* scratch);
+
+// The same on the machine's threads: the rows of each row pass and the columns of each column
+// pass split between them, levels in order. scratch holds `slices` slices of
+// kImageScratchLines * n doubles, one per range, with slices from image_slices(n) (1 runs on
+// the caller's thread alone). Same bits as above.
+void dpwt2(const double* image, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+           double* coefficients, double* scratch, int slices);
+void idpwt2(const double* coefficients, int rows, int cols, int L, int J, const double* g, const double* h, int m,
+            double* image, double* scratch, int slices);
+// Scratch slices a 2-D call on side n splits into: 1 for small images, otherwise at most
+// threads(), n / 66 (the scratch stays below half the image) and 64 (ranges of a pass take a
+// free slice each while they run).
+int image_slices(int n);
 
 }  // namespace periodic

@@ -401,6 +401,29 @@ CASCADE_INLINE void synthesis_pairs(const double* c, const double* d, int n, con
     }
 }
 
+// Pairs begin .. end - 1 of synthesis_body (outputs 2·begin .. 2·end - 1 of y, in place in y):
+// with stream, the results from the first pair of the range that starts a line on go around
+// the caches. Requires synthesis_fits(m), 0 <= begin, end <= n.
+template <int W, int CW = W, int U = (W == 8 ? 4 : 2)>
+CASCADE_INLINE void synthesis_range(const double* c, const double* d, int n, const double* h, const double* g, int m,
+                                    int begin, int end, double* y, bool stream) {
+    if (end <= begin) return;
+    if (m <= 0) {
+        for (int i = 2 * begin; i < 2 * end; ++i) y[i] = 0.0;
+        return;
+    }
+    int first = end;  // the first pair that starts a line, when streaming
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(y + 2 * static_cast<long long>(begin));
+    if (stream && CW > 1 && at % (2 * sizeof(double)) == 0) {
+        first = begin + min_of(end - begin, static_cast<int>((64 - at % 64) % 64 / (2 * sizeof(double))));
+    }
+    synthesis_pairs<CW, U, false>(c, d, n, h, g, m, begin, first, y);
+    if (first < end) {
+        synthesis_pairs<CW, U, true>(c, d, n, h, g, m, first, end, y);
+        lanes::stream_fence();
+    }
+}
+
 // y[j] = uplo(c, n, h, m)[j] + uphi(d, n, g, m)[j] for j < 2n, each half summed in full first,
 // as adddouble would add them; y must not overlap c or d. Requires synthesis_fits(m). With
 // stream, the results from the first whole line of y on go around the caches.
@@ -408,20 +431,7 @@ template <int W, int CW = W, int U = (W == 8 ? 4 : 2)>
 CASCADE_INLINE void synthesis_body(const double* c, const double* d, int n, const double* h, const double* g, int m,
                                    double* y, bool stream) {
     if (n <= 0) return;
-    if (m <= 0) {
-        for (int i = 0; i < 2 * n; ++i) y[i] = 0.0;
-        return;
-    }
-    int first = n;  // the first pair that starts a line, when streaming
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(y);
-    if (stream && CW > 1 && at % (2 * sizeof(double)) == 0) {
-        first = min_of(n, static_cast<int>((64 - at % 64) % 64 / (2 * sizeof(double))));
-    }
-    synthesis_pairs<CW, U, false>(c, d, n, h, g, m, 0, first, y);
-    if (first < n) {
-        synthesis_pairs<CW, U, true>(c, d, n, h, g, m, first, n, y);
-        lanes::stream_fence();
-    }
+    synthesis_range<W, CW, U>(c, d, n, h, g, m, 0, n, y, stream);
 }
 
 }  // namespace windows

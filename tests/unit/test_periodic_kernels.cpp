@@ -311,6 +311,86 @@ TEST(PeriodicTransformThreads, ColumnsGiveTheSameBitsForEveryThreadCount) {
     parallel::set_threads(0);
 }
 
+// One long signal (and two) whose levels split their output ranges: the same bits as one thread
+// for any count, from below the length that splits (2^19) to two split levels that stream, with
+// filters that run through the vector steps (odd and even) and one too long for them, coarse
+// levels and the whole depth, the signal one double off alignment.
+TEST(PeriodicTransformThreads, LongSignalLevelsGiveTheSameBitsForEveryThreadCount) {
+    struct Shape {
+        int J, k, m, L;
+    };
+    const Shape shapes[] = {{18, 1, 8, 0}, {19, 1, 8, 0}, {19, 1, 3, 4}, {19, 2, 9, 3}, {19, 1, 65, 2}, {20, 1, 8, 0}};
+    for (const Shape& shape : shapes) {
+        const int n = 1 << shape.J, k = shape.k, m = shape.m;
+        SCOPED_TRACE(testing::Message() << "n " << n << " k " << k << " m " << m << " L " << shape.L);
+        const Vec h = m == 8 ? support::daubechies8() : values(m, static_cast<unsigned>(m)), g = highpass(h);
+        const Vec x = values(static_cast<long long>(n) * k, static_cast<unsigned>(n + m));
+        Vec want(x.size()), want_back(x.size()), s1(n), s2(n);
+        periodic::dpwt(x.data(), n, k, shape.L, shape.J, g.data(), h.data(), m, want.data(), s1.data());
+        periodic::idpwt(want.data(), n, k, shape.L, shape.J, g.data(), h.data(), m, want_back.data(), s1.data(),
+                        s2.data());
+        for (int threads : {1, 2, 3, 7, 0}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads);
+            parallel::set_threads(threads);
+            const int slices = periodic::column_slices(n, k);
+            const std::size_t lines = static_cast<std::size_t>(n) * slices;
+            Framed in(x, 1), y(Vec(x.size(), kSentinel), 1), back(Vec(x.size(), kSentinel), 0);
+            Framed a(Vec(lines, kSentinel), 0), b(Vec(lines, kSentinel), 1), c(Vec(lines, kSentinel), 0);
+            periodic::dpwt(in.data(), n, k, shape.L, shape.J, g.data(), h.data(), m, y.data(), a.data(), slices);
+            ASSERT_TRUE(same_bits(y.values(), want));
+            periodic::idpwt(y.data(), n, k, shape.L, shape.J, g.data(), h.data(), m, back.data(), b.data(), c.data(),
+                            slices);
+            ASSERT_TRUE(same_bits(back.values(), want_back));
+            ASSERT_TRUE(y.intact() && back.intact() && a.intact() && b.intact() && c.intact());
+        }
+    }
+    parallel::set_threads(0);
+}
+
+// Images whose passes split their rows and columns: the same bits as one thread for any count,
+// below the side that splits (1024) and above, with filters through every kind of pass (first
+// level and synthesis column by column, odd and even; the row strips and column filters of the
+// filters too long for those), every level, slices more than the threads, the image off line
+// alignment and the scratch checked for writes past its end.
+TEST(PeriodicTransformThreads, ImagePassesGiveTheSameBitsForEveryThreadCount) {
+    struct Shape {
+        int J, m, L;
+    };
+    const Shape shapes[] = {{9, 8, 0}, {10, 8, 0}, {10, 3, 6}, {10, 66, 8}, {10, 8, 10}};
+    for (const Shape& shape : shapes) {
+        const int n = 1 << shape.J, m = shape.m;
+        SCOPED_TRACE(testing::Message() << "side " << n << " m " << m << " L " << shape.L);
+        const Vec h = m == 8 ? support::daubechies8() : values(m, static_cast<unsigned>(m)), g = highpass(h);
+        const Vec x = values(static_cast<long long>(n) * n, static_cast<unsigned>(n + m));
+        Vec want(x.size()), want_back(x.size()), one(periodic::kImageScratchLines * static_cast<std::size_t>(n));
+        periodic::dpwt2(x.data(), n, n, shape.L, shape.J, g.data(), h.data(), m, want.data(), one.data());
+        periodic::idpwt2(want.data(), n, n, shape.L, shape.J, g.data(), h.data(), m, want_back.data(), one.data());
+        for (int threads : {1, 2, 3, 7, 0}) {
+            parallel::set_threads(threads);
+            const int chosen = periodic::image_slices(n);
+            ASSERT_GE(chosen, 1);
+            ASSERT_LE(chosen, parallel::threads());
+            if (n < 1024) {
+                ASSERT_EQ(chosen, 1);
+            }
+            for (int slices : {chosen, 9}) {
+                if (slices == 9 && threads != 3) continue;
+                SCOPED_TRACE(testing::Message() << "threads " << threads << " slices " << slices);
+                Framed in(x, 2), y(Vec(x.size(), kSentinel), 2), back(Vec(x.size(), kSentinel), 3);
+                Framed scratch(Vec(periodic::kImageScratchLines * static_cast<std::size_t>(n) * slices, 0.0), 1);
+                periodic::dpwt2(in.data(), n, n, shape.L, shape.J, g.data(), h.data(), m, y.data(), scratch.data(),
+                                slices);
+                ASSERT_TRUE(same_bits(y.values(), want));
+                periodic::idpwt2(y.data(), n, n, shape.L, shape.J, g.data(), h.data(), m, back.data(), scratch.data(),
+                                 slices);
+                ASSERT_TRUE(same_bits(back.values(), want_back));
+                ASSERT_TRUE(y.intact() && back.intact() && scratch.intact());
+            }
+        }
+    }
+    parallel::set_threads(0);
+}
+
 // Both 2-D directions on dyadic sides 1 to 64 against the literal steps, bit for bit.
 TEST(PeriodicTransform2D, MatchesLiteralStepsOnEveryPath) {
     testing_support::for_each_path([] {
