@@ -82,30 +82,20 @@ int cached_cgroup_quota_cpus() {
 std::atomic<int> forced{0};
 thread_local bool inside_body = false;
 
-// The job being run. Workers read it only between claiming it (under the pool's mutex) and
-// reporting back; the caller waits for every report before the job goes away.
+// The job being run, on its caller's stack. A worker announces itself (Pool::busy_) before it
+// reads the pool's pointer to the job, and leaves when it is done with it; the caller clears the
+// pointer when the last piece is done and returns only when no worker is left inside, so no
+// worker touches a job that is gone.
 struct Job {
     void (*body)(void*, long, long) = nullptr;
     void* context = nullptr;
     long count = 0;
     long piece = 1;
     long pieces = 0;
+    std::atomic<int> seats{0};  // workers that may still join
     std::atomic<long> next{0};
     std::atomic<long> done{0};
 };
-
-void work_on(Job& job) {
-    inside_body = true;
-    for (;;) {
-        const long k = job.next.fetch_add(1, std::memory_order_relaxed);
-        if (k >= job.pieces) break;
-        const long begin = k * job.piece;
-        const long end = begin + job.piece < job.count ? begin + job.piece : job.count;
-        job.body(job.context, begin, end);
-        job.done.fetch_add(1, std::memory_order_acq_rel);
-    }
-    inside_body = false;
-}
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -120,18 +110,20 @@ using Clock = std::chrono::steady_clock;
 // How long a worker keeps watching for the next job before it sleeps, and how long a caller
 // watches for the last pieces before it sleeps. The levels of a transform come one after
 // another a few microseconds apart: a worker that is still awake takes the next one at once,
-// where waking a sleeping thread costs tens of microseconds each.
+// where waking a sleeping thread costs tens to hundreds of microseconds (more on a virtual
+// machine, whose idle processors the hypervisor has to wake). The hand-off itself takes no
+// lock: threads that block on a contended lock sleep, and pay that wake-up again.
 constexpr auto kWorkerSpin = std::chrono::microseconds(300);
 constexpr auto kCallerSpin = std::chrono::microseconds(2000);
 
 // Workers watch for a new job for a short while, then sleep until one is posted; they take
-// pieces until none is left, report, and watch again.
+// pieces until none is left, and watch again.
 class Pool {
 public:
     ~Pool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stopping_.store(true, std::memory_order_release);
+            stopping_.store(true);
         }
         wake_.notify_all();
         for (std::thread& t : workers_) t.join();
@@ -148,86 +140,87 @@ public:
                 break;
             }
         }
-        bool sleepers = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = &job;
-            wanted_ = helpers;
-            generation_.fetch_add(1, std::memory_order_release);
-            sleepers = sleeping_ > 0;
+        job.seats.store(helpers, std::memory_order_relaxed);
+        job_.store(&job);
+        generation_.fetch_add(1);
+        if (sleeping_.load() > 0) {
+            { std::lock_guard<std::mutex> lock(mutex_); }
+            wake_.notify_all();
         }
-        if (sleepers) wake_.notify_all();
         work_on(job);
-        // Wait until every piece is done and no worker still holds the job: watching first,
-        // then asleep.
-        const auto finished = [&] {
-            return job.done.load(std::memory_order_acquire) == job.pieces && busy_.load(std::memory_order_acquire) == 0;
-        };
+        // Every piece done: watching first, then asleep until the last one reports.
+        const auto all_done = [&] { return job.done.load() == job.pieces; };
         const auto until = Clock::now() + kCallerSpin;
-        for (int i = 0; !finished(); ++i) {
+        for (int i = 0; !all_done(); ++i) {
             relax();
-            if ((i & 255) == 255 && Clock::now() > until) break;
+            if ((i & 255) == 255 && Clock::now() > until) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                caller_sleeping_.store(true);
+                finished_.wait(lock, all_done);
+                caller_sleeping_.store(false);
+                break;
+            }
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!finished()) {
-            caller_sleeping_ = true;
-            finished_.wait(lock, finished);
-            caller_sleeping_ = false;
+        // No worker may join from now on; wait for those inside to leave.
+        job_.store(nullptr);
+        for (int i = 0; busy_.load() != 0; ++i) {
+            if (i < 4096) relax();
+            else std::this_thread::yield();
         }
-        job_ = nullptr;
     }
 
 private:
+    void work_on(Job& job) {
+        inside_body = true;
+        for (;;) {
+            const long k = job.next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= job.pieces) break;
+            const long begin = k * job.piece;
+            const long end = begin + job.piece < job.count ? begin + job.piece : job.count;
+            job.body(job.context, begin, end);
+            if (job.done.fetch_add(1) + 1 == job.pieces && caller_sleeping_.load()) {
+                { std::lock_guard<std::mutex> lock(mutex_); }
+                finished_.notify_all();
+            }
+        }
+        inside_body = false;
+    }
+
     void serve() {
         unsigned long seen = 0;
         for (;;) {
-            // Watch for a job without the lock for a while.
+            // Watch for a job for a while, then sleep until one is posted.
             const auto until = Clock::now() + kWorkerSpin;
-            for (int i = 0; generation_.load(std::memory_order_acquire) == seen &&
-                            !stopping_.load(std::memory_order_acquire);
+            for (int i = 0; generation_.load(std::memory_order_acquire) == seen && !stopping_.load(std::memory_order_relaxed);
                  ++i) {
                 relax();
-                if ((i & 255) == 255 && Clock::now() > until) break;
+                if ((i & 255) == 255 && Clock::now() > until) {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    sleeping_.fetch_add(1);
+                    wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
+                    sleeping_.fetch_sub(1);
+                    break;
+                }
             }
-            std::unique_lock<std::mutex> lock(mutex_);
-            const auto posted = [&] {
-                return stopping_.load(std::memory_order_relaxed) ||
-                       (generation_.load(std::memory_order_relaxed) != seen && job_ != nullptr && wanted_ > 0);
-            };
-            if (!posted()) {
-                // Nothing for this worker: the job it saw (if any) is taken or over.
-                seen = generation_.load(std::memory_order_relaxed);
-                ++sleeping_;
-                wake_.wait(lock, [&] {
-                    return stopping_.load(std::memory_order_relaxed) ||
-                           (generation_.load(std::memory_order_relaxed) != seen && job_ != nullptr && wanted_ > 0);
-                });
-                --sleeping_;
-            }
-            if (stopping_.load(std::memory_order_relaxed)) return;
-            seen = generation_.load(std::memory_order_relaxed);
-            --wanted_;
-            Job* job = job_;
-            busy_.fetch_add(1, std::memory_order_relaxed);
-            lock.unlock();
-            work_on(*job);
-            lock.lock();
-            busy_.fetch_sub(1, std::memory_order_release);
-            if (caller_sleeping_) finished_.notify_all();
+            if (stopping_.load()) return;
+            seen = generation_.load();
+            busy_.fetch_add(1);
+            Job* job = job_.load();
+            if (job != nullptr && job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) work_on(*job);
+            busy_.fetch_sub(1);
         }
     }
 
     std::mutex caller_;  // one caller's job at a time
-    std::mutex mutex_;
+    std::mutex mutex_;   // for sleeping and waking only
     std::condition_variable wake_;
     std::condition_variable finished_;
     std::vector<std::thread> workers_;
-    Job* job_ = nullptr;         // under mutex_
-    int wanted_ = 0;             // under mutex_
-    int sleeping_ = 0;           // under mutex_
-    bool caller_sleeping_ = false;  // under mutex_
-    std::atomic<int> busy_{0};   // changed under mutex_, watched without it
-    std::atomic<unsigned long> generation_{0};  // changed under mutex_, watched without it
+    std::atomic<Job*> job_{nullptr};
+    std::atomic<unsigned long> generation_{0};
+    std::atomic<int> busy_{0};      // workers that may be looking at job_'s job
+    std::atomic<int> sleeping_{0};  // workers asleep, or about to be
+    std::atomic<bool> caller_sleeping_{false};
     std::atomic<bool> stopping_{false};
 };
 
