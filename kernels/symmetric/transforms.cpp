@@ -212,7 +212,7 @@ void analyse_column(const double* x, double* w, int n, int coarse, int J, const 
     const double* block = x;
     int len = n;
     int j = J - 1;
-    const FusedAnalysis f = plan_analysis(n, coarse, J, analysis_reach(mt, m), parallel::threads());
+    const FusedAnalysis f = plan_analysis(n, coarse, J, analysis_reach(mt, m), n >= kFusedSignal ? parallel::threads() : 1);
     if (f.K > 0) {
         double* deep = f.K == J - coarse ? w : scratch + (n - (n >> f.K));
         parallel::for_ranges(f.R, 1, [&](long b, long e) {
@@ -341,7 +341,7 @@ void synthesise_column(const double* w, int coarse, int J, const double* g, cons
     const int n = 1 << J;
     int lo = 0, hi = 0;
     synthesis_reach(m, mt, &lo, &hi);
-    const FusedSynthesis f = plan_synthesis(n, coarse, J, Reach{lo, hi}, parallel::threads());
+    const FusedSynthesis f = plan_synthesis(n, coarse, J, Reach{lo, hi}, n >= kFusedSignal ? parallel::threads() : 1);
     if (f.K > 0) {
         double* end = v + (n - (n >> f.K));
         for (int j = coarse; j < J - f.K; ++j) {  // the levels below, the last landing in the end of v
