@@ -7,11 +7,19 @@
 //
 // Ours runs as the plug-ins do: the DCT-IV tables of every level kept between calls, the
 // compact work areas. The file also builds against the sources before tables were kept.
+//
+// The third argument is the number of threads (1, 2, 4, 8, 0 = all the process may use): ours
+// through the pool, with the spare work areas the gateways give for that count, and the peers
+// with FFTW's threads library on as many. Counters: "speed-up", the time at one thread over
+// the time at this count, same kernel, same run; "x floor", the time over that of the memory
+// floor on as many threads (every column of the table streamed once from or to the signal,
+// measured just before).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <utility>
@@ -19,6 +27,7 @@
 
 #include "kernels/cosine_packets/folding.h"
 #include "kernels/cosine_packets/local_cosine.h"
+#include "kernels/parallel/pool.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/trig/dct4.h"
 
@@ -28,6 +37,11 @@
 
 #if CASCADE_HAVE_FFTW
 #include <fftw3.h>
+#endif
+#if defined(CASCADE_HAVE_FFTW_THREADS)
+#define CASCADE_HAVE_FFTW_THREADS_ON 1
+#else
+#define CASCADE_HAVE_FFTW_THREADS_ON 0
 #endif
 
 namespace {
@@ -49,15 +63,59 @@ std::map<std::pair<int, std::pair<int, int>>, double>& peer_seconds() {
     return seconds;
 }
 
-void report(benchmark::State& state, int which, int J, int D, Clock::time_point start, bool peer) {
+// The thread count of a case of sizes_and_threads: range(2), 0 for all.
+int use_threads(const benchmark::State& state) {
+    parallel::set_threads(static_cast<int>(state.range(2)));
+    return parallel::threads();
+}
+
+// Seconds per call at one thread, by (kernel, log2 n, D).
+std::map<std::pair<int, std::pair<int, int>>, double>& one_thread_seconds() {
+    static std::map<std::pair<int, std::pair<int, int>>, double> seconds;
+    return seconds;
+}
+
+// The memory floor of a table of D + 1 columns of n: the signal copied into every column,
+// the columns shared out over the pool's threads (best of five).
+double floor_seconds(int n, int D) {
+    const std::vector<double> x = noise(n);
+    std::vector<double> T(static_cast<size_t>(n) * (D + 1));
+    const long chunk = 1L << 14;
+    const long chunks = (static_cast<long>(n) + chunk - 1) / chunk * (D + 1);
+    const long per_column = chunks / (D + 1);
+    double best = 1e30;
+    for (int r = 0; r < 5; ++r) {
+        const Clock::time_point start = Clock::now();
+        parallel::for_ranges(chunks, 1, [&](long b, long e) {
+            for (long c = b; c < e; ++c) {
+                const long col = c / per_column, at = (c % per_column) * chunk;
+                const long len = std::min<long>(chunk, n - at);
+                std::memcpy(T.data() + col * static_cast<long>(n) + at, x.data() + at, sizeof(double) * len);
+            }
+        });
+        benchmark::DoNotOptimize(T.data());
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+// `threads` as the case asked (0 for all).
+void report(benchmark::State& state, int which, int J, int D, int threads, Clock::time_point start, bool peer) {
     const double s = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
-    const auto key = std::make_pair(which, std::make_pair(J, D));
+    const auto key = std::make_pair(which + 8 * threads + (peer ? 4 : 0), std::make_pair(J, D));
+    const auto one_key = std::make_pair(which + (peer ? 4 : 0), std::make_pair(J, D));
+    if (threads == 1) one_thread_seconds()[one_key] = s;
+    const auto one = one_thread_seconds().find(one_key);
+    if (one != one_thread_seconds().end()) state.counters["speed-up"] = one->second / s;
+    state.counters["threads"] = parallel::threads();
     if (peer) {
         peer_seconds()[key] = s;
     } else {
-        const auto found = peer_seconds().find(key);
+        const auto found = peer_seconds().find(std::make_pair(which + 8 * threads + 4, std::make_pair(J, D)));
         if (found != peer_seconds().end()) state.counters["ours/FFTW"] = s / found->second;
+        if (which < 2) state.counters["x floor"] = s / floor_seconds(1 << J, D);
     }
+    parallel::set_threads(0);
     state.SetItemsProcessed(state.iterations() * (1LL << J) * (D + 1));
     state.counters["n"] = 1 << J;
     state.counters["D"] = D;
@@ -67,11 +125,20 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Args({16, 6})->Args({20, 4})->Unit(benchmark::kMillisecond);
 }
 
+// The same sizes at 1, 2, 4, 8 and all threads.
+void sizes_and_threads(benchmark::internal::Benchmark* b) {
+    for (int J : {16, 20})
+        for (int threads : {1, 2, 4, 8, 0}) b->Args({J, J == 16 ? 6 : 4, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_LocalCosineTree(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     const auto x = noise(n);
     std::vector<double> T(static_cast<size_t>(n) * (D + 1)), s(13 * static_cast<size_t>(n));
     double* w = s.data();
+    const int threads = use_threads(state);
+    std::vector<double> more(cp::tree_spare_doubles(n, D, threads));
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
 #if CASCADE_KEPT_TABLES
@@ -79,13 +146,13 @@ void BM_LocalCosineTree(benchmark::State& state) {
         std::vector<double> spare(trig::keep_dct4_levels(n, D, &levels));
         trig::build_dct4_levels(&levels, spare.data());
         cp::LocalCosineTree(x.data(), T.data(), w, w + 4 * n, w + 4 * n + n / 2, w + 5 * n, w + 6 * n, D, n,
-                            levels);
+                            levels, {more.data(), static_cast<long long>(more.size())});
 #else
         cp::LocalCosineTree(x.data(), T.data(), w, w + 8 * n, w + 9 * n, w + 10 * n, w + 11 * n, D, n);
 #endif
         benchmark::DoNotOptimize(T.data());
     }
-    report(state, 0, J, D, start, false);
+    report(state, 0, J, D, static_cast<int>(state.range(2)), start, false);
 }
 
 void BM_LocalCosineRebuild(benchmark::State& state) {
@@ -93,6 +160,8 @@ void BM_LocalCosineRebuild(benchmark::State& state) {
     const auto T = noise(static_cast<size_t>(n) * (D + 1));
     std::vector<double> out(n), s(14 * static_cast<size_t>(n));
     double* b = s.data();
+    const int threads = use_threads(state);
+    std::vector<double> more(cp::synthesis_spare_doubles(n, D, threads));
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
 #if CASCADE_KEPT_TABLES
@@ -100,14 +169,14 @@ void BM_LocalCosineRebuild(benchmark::State& state) {
         std::vector<double> spare(trig::keep_dct4_levels(n, D, &levels));
         trig::build_dct4_levels(&levels, spare.data());
         cp::cpsynthesis(T.data(), n, D, out.data(), b, b + n / 2, b + n, b + 2 * n, b + 3 * n, b + 4 * n, b + 5 * n,
-                        levels);
+                        levels, {more.data(), static_cast<long long>(more.size())});
 #else
         cp::cpsynthesis(T.data(), n, D, out.data(), b, b + n, b + 2 * n, b + 3 * n, b + 4 * n, b + 5 * n,
                         b + 6 * n);
 #endif
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, 1, J, D, start, false);
+    report(state, 1, J, D, static_cast<int>(state.range(2)), start, false);
 }
 
 // The DCT-IVs of one table with nothing around them.
@@ -125,10 +194,25 @@ void BM_LocalCosineBlocksOnly(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(T.data());
     }
-    report(state, 2, J, D, start, false);
+    report(state, 2, J, D, 0, start, false);
 }
 
 #if CASCADE_HAVE_FFTW
+
+// FFTW's plans from now on with the case's thread count; false (the case skipped) when that
+// needs its threads library and it is not linked.
+bool fftw_threads(benchmark::State& state) {
+    const int threads = use_threads(state);
+#if defined(CASCADE_HAVE_FFTW_THREADS)
+    static const bool ready = fftw_init_threads() != 0;
+    if (ready) fftw_plan_with_nthreads(threads);
+#endif
+    if (threads > 1 && !CASCADE_HAVE_FFTW_THREADS_ON) {
+        state.SkipWithError("FFTW's threads library is not linked");
+        return false;
+    }
+    return true;
+}
 
 // One REDFT11 plan per level over all its blocks, from `in` (n values) to `out`; FFTW's
 // DCT-IV is 2 sum_j x_j cos(..), ours that times sqrt(2/len) / 2.
@@ -154,6 +238,7 @@ void BM_LocalCosineTreeFftw(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     const auto x = noise(n);
     std::vector<double> T(static_cast<size_t>(n) * (D + 1)), folded(n), e(n), M(n), P(n);
+    if (!fftw_threads(state)) return;
     FftwLevels levels(n, D, folded.data(), T.data());
     const int m = cp::bell_halfwidth(n, D);
     const Clock::time_point start = Clock::now();
@@ -177,7 +262,7 @@ void BM_LocalCosineTreeFftw(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(T.data());
     }
-    report(state, 0, J, D, start, true);
+    report(state, 0, J, D, static_cast<int>(state.range(2)), start, true);
 }
 
 // Our synthesis's steps with FFTW's DCT-IV: every column transformed and scaled, then each
@@ -186,6 +271,7 @@ void BM_LocalCosineRebuildFftw(benchmark::State& state) {
     const int J = static_cast<int>(state.range(0)), D = static_cast<int>(state.range(1)), n = 1 << J;
     auto T = noise(static_cast<size_t>(n) * (D + 1));
     std::vector<double> Y(static_cast<size_t>(n) * (D + 1)), out(n), acc(n), u(n), left(n), right(n), M(n), P(n);
+    if (!fftw_threads(state)) return;
     FftwLevels levels(n, D, T.data(), Y.data());
     for (int d = D, l = 0; d >= 0; --d, ++l) {  // plans read each column in place of `in`
         fftw_destroy_plan(levels.plans[l]);
@@ -221,16 +307,16 @@ void BM_LocalCosineRebuildFftw(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    report(state, 1, J, D, start, true);
+    report(state, 1, J, D, static_cast<int>(state.range(2)), start, true);
 }
 
-BENCHMARK(BM_LocalCosineTreeFftw)->Apply(sizes);
+BENCHMARK(BM_LocalCosineTreeFftw)->Apply(sizes_and_threads);
 #endif
-BENCHMARK(BM_LocalCosineTree)->Apply(sizes);
+BENCHMARK(BM_LocalCosineTree)->Apply(sizes_and_threads);
 #if CASCADE_HAVE_FFTW
-BENCHMARK(BM_LocalCosineRebuildFftw)->Apply(sizes);
+BENCHMARK(BM_LocalCosineRebuildFftw)->Apply(sizes_and_threads);
 #endif
-BENCHMARK(BM_LocalCosineRebuild)->Apply(sizes);
+BENCHMARK(BM_LocalCosineRebuild)->Apply(sizes_and_threads);
 BENCHMARK(BM_LocalCosineBlocksOnly)->Apply(sizes);
 
 }  // namespace

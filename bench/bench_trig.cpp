@@ -11,6 +11,11 @@
 //
 // The file also builds against the sources before tables were kept (the older kernels and
 // work areas), so that the same benchmarks time both in alternating runs.
+//
+// The third argument is the number of threads (1, 2, 4, 8, 0 = all the process may use), for
+// ours through the pool and for FFTW through its threads library (fftw_plan_with_nthreads with
+// the same count), so that the scaling table can be read off one run: the counter "speed-up"
+// is the time at one thread over the time at this count, same kernel, same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,10 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/trig/dct.h"
 #include "kernels/trig/dct4.h"
 
@@ -47,10 +54,33 @@ std::vector<double> noise(size_t n) {
     return v;
 }
 
-// Seconds per transform of the last FFTW run, by (transform, log2 n).
-std::map<std::pair<int, int>, double>& fftw_seconds() {
-    static std::map<std::pair<int, int>, double> seconds;
+// Seconds per transform of the last FFTW run, by (transform, log2 n, threads).
+using Key = std::pair<int, std::pair<int, int>>;
+std::map<Key, double>& fftw_seconds() {
+    static std::map<Key, double> seconds;
     return seconds;
+}
+
+// Seconds per transform of the last one-thread run of each benchmark, by (name, transform,
+// log2 n).
+std::map<std::pair<std::string, std::pair<int, int>>, double>& one_thread_seconds() {
+    static std::map<std::pair<std::string, std::pair<int, int>>, double> seconds;
+    return seconds;
+}
+
+// The thread count of a case: range(2), 0 for all.
+int use_threads(const benchmark::State& state) {
+    const int t = static_cast<int>(state.range(2));
+    parallel::set_threads(t);
+    return parallel::threads();
+}
+
+void report_speedup(benchmark::State& state, const char* name, int kind, int m, double seconds) {
+    const auto key = std::make_pair(std::string(name), std::make_pair(kind, m));
+    if (state.range(2) == 1) one_thread_seconds()[key] = seconds;
+    const auto one = one_thread_seconds().find(key);
+    if (one != one_thread_seconds().end()) state.counters["speed-up"] = one->second / seconds;
+    state.counters["threads"] = parallel::threads();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -59,10 +89,11 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(benchmark::State& state, int kind, int m, Clock::time_point start) {
+void report(benchmark::State& state, const char* name, int kind, int m, Clock::time_point start) {
     const double ours = seconds_since(start) / static_cast<double>(state.iterations());
-    const auto peer = fftw_seconds().find({kind, m});
+    const auto peer = fftw_seconds().find({kind, {m, static_cast<int>(state.range(2))}});
     if (peer != fftw_seconds().end()) state.counters["ours/FFTW"] = ours / peer->second;
+    report_speedup(state, name, kind, m, ours);
     state.SetLabel(kNames[kind]);
     state.SetItemsProcessed(state.iterations() * (1LL << m));
 }
@@ -78,6 +109,7 @@ void BM_Ours(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int m = static_cast<int>(state.range(1));
     const int n = 1 << m;
+    use_threads(state);
     const std::vector<double> x = noise(n);
     std::vector<double> signal(n), work(kind == kDct4 ? 8L * n : n), tables(trig::dct_table_size(m), 0.0);
     if (kind != kDct4) kAreaKernels[kind](signal.data(), work.data(), m, tables.data());  // build the tables
@@ -92,7 +124,8 @@ void BM_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(signal.data());
         benchmark::ClobberMemory();
     }
-    report(state, kind, m, start);
+    report(state, "ours", kind, m, start);
+    parallel::set_threads(0);
 }
 
 double* fresh(long n) { return static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double))); }
@@ -102,6 +135,7 @@ void BM_Plugin(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int m = static_cast<int>(state.range(1));
     const long n = 1L << m;
+    use_threads(state);
     const std::vector<double> x = noise(n);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -135,7 +169,8 @@ void BM_Plugin(benchmark::State& state) {
         benchmark::ClobberMemory();
         std::free(out);
     }
-    report(state, kind, m, start);
+    report(state, "plugin", kind, m, start);
+    parallel::set_threads(0);
 }
 
 #if defined(CASCADE_HAVE_FFTW)
@@ -164,6 +199,16 @@ void BM_FFTW(benchmark::State& state) {
     const int m = static_cast<int>(state.range(1));
     const long n = 1L << m;
     const Peer peer = peer_of(kind, n);
+    const int threads = use_threads(state);
+#if defined(CASCADE_HAVE_FFTW_THREADS)
+    static const bool threads_ready = fftw_init_threads() != 0;
+    if (threads_ready) fftw_plan_with_nthreads(threads);
+#else
+    if (threads > 1) {
+        state.SkipWithError("FFTW's threads library is not linked");
+        return;
+    }
+#endif
     double* in = fftw_alloc_real(n);
     double* out = fftw_alloc_real(n);
     const fftw_plan plan = fftw_plan_r2r_1d(static_cast<int>(n), in, out, peer.kind, FFTW_MEASURE);
@@ -179,7 +224,10 @@ void BM_FFTW(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
-    fftw_seconds()[{kind, m}] = seconds_since(start) / static_cast<double>(state.iterations());
+    const double seconds = seconds_since(start) / static_cast<double>(state.iterations());
+    fftw_seconds()[{kind, {m, static_cast<int>(state.range(2))}}] = seconds;
+    report_speedup(state, "fftw", kind, m, seconds);
+    parallel::set_threads(0);
     state.SetLabel(kNames[kind]);
     state.SetItemsProcessed(state.iterations() * n);
     fftw_destroy_plan(plan);
@@ -189,15 +237,27 @@ void BM_FFTW(benchmark::State& state) {
 
 #endif
 
-// Each transform and size: FFTW first (when present), then ours.
+// Each transform, size and thread count: FFTW first (when present), then ours; the thread
+// counts in increasing order, one thread first.
 void register_all() {
     for (int kind = kDct2; kind <= kDct4; ++kind) {
-        for (int m : {10, 14, 18, 20}) {
+        for (int m : {10, 14, 15, 16, 18, 20}) {
+            for (int threads : {1, 2, 4, 8, 0}) {
 #if defined(CASCADE_HAVE_FFTW)
-            benchmark::RegisterBenchmark("BM_FFTW", BM_FFTW)->Args({kind, m})->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark("BM_FFTW", BM_FFTW)
+                    ->Args({kind, m, threads})
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
 #endif
-            benchmark::RegisterBenchmark("BM_Ours", BM_Ours)->Args({kind, m})->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark("BM_Plugin", BM_Plugin)->Args({kind, m})->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark("BM_Ours", BM_Ours)
+                    ->Args({kind, m, threads})
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+                benchmark::RegisterBenchmark("BM_Plugin", BM_Plugin)
+                    ->Args({kind, m, threads})
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+            }
         }
     }
 }

@@ -32,5 +32,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     trig::Dct4Levels tables;
     const Scratch spare(trig::keep_dct4_levels(x.n, static_cast<int>(D), &tables), 1);
     trig::build_dct4_levels(&tables, spare.data());
-    cosine_packets::cpsynthesis(table, x.n, static_cast<int>(D), signal, M, P, y, left, right, acc, w, tables);
+    // Work areas for the threads beyond the first on levels of many blocks (below 8n doubles).
+    const int threads = cosine_packets::spare_threads(x.n);
+    const long long more = cosine_packets::synthesis_spare_doubles(x.n, static_cast<int>(D), threads);
+    const Scratch threads_area(more, 1);
+    cosine_packets::cpsynthesis(table, x.n, static_cast<int>(D), signal, M, P, y, left, right, acc, w, tables,
+                                {threads_area.data(), more});
 }

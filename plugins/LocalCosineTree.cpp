@@ -32,5 +32,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     trig::Dct4Levels tables;
     const Scratch spare(trig::keep_dct4_levels(x.n, D, &tables), 1);
     trig::build_dct4_levels(&tables, spare.data());
-    cosine_packets::LocalCosineTree(signal, table, w, M, P, e, u, D, x.n, tables);
+    // Work areas for the threads beyond the first on levels of many blocks (below 5n doubles).
+    const long long more = cosine_packets::tree_spare_doubles(x.n, D, cosine_packets::spare_threads(x.n));
+    const Scratch threads_area(more, 1);
+    cosine_packets::LocalCosineTree(signal, table, w, M, P, e, u, D, x.n, tables,
+                                    {threads_area.data(), more});
 }

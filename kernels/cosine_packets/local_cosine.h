@@ -35,4 +35,28 @@ void LocalCosineTree(const double* x, double* T, double* w, double* M, double* P
 void cpsynthesis(const double* T, int n, int D, double* out, double* M, double* P, double* y,
                  double* left, double* right, double* acc, double* w, const trig::Dct4Levels& tables);
 
+// Several threads. A level of many blocks shares its blocks out over the pool, each thread
+// with work areas of its own: those of the calls above for the first, `spare` for the others
+// (the caller sizes it with the functions below for the thread count it will run with; a
+// smaller area, or none, only means fewer threads). A level of a few long blocks takes them one
+// after the other, each DCT-IV shared out in itself. The same bits for any number of threads.
+struct Spare {
+    double* area = nullptr;
+    long long doubles = 0;
+};
+
+// Doubles of spare area the tree (analysis) and the synthesis use with `threads` threads: 0
+// for one thread; below 5n (tree) and 8n (synthesis) always.
+// spare_threads(n) is the count to size them for: parallel::threads(), or 1 for signals too
+// short to split (without asking).
+int spare_threads(int n);
+long long tree_spare_doubles(int n, int D, int threads);
+long long synthesis_spare_doubles(int n, int D, int threads);
+
+void LocalCosineTree(const double* x, double* T, double* w, double* M, double* P, double* e,
+                     double* u, int D, int n, const trig::Dct4Levels& tables, const Spare& spare);
+void cpsynthesis(const double* T, int n, int D, double* out, double* M, double* P, double* y,
+                 double* left, double* right, double* acc, double* w, const trig::Dct4Levels& tables,
+                 const Spare& spare);
+
 }  // namespace cosine_packets

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/trig/hartley.h"
 #include "kernels/trig/kept_tables.h"
 #include "kernels/trig/simd.h"
@@ -125,6 +126,110 @@ CASCADE_INLINE void rotate_pairs(const double* from, double* to, long n, const R
     }
 }
 
+// ---- parts of the passes, for several threads ---------------------------------------------
+//
+// From kThreadsFrom on, each pass is shared out over the pool in units of kUnit values; a unit
+// computes its values by the operations of the whole pass above.
+constexpr long kThreadsFrom = 1L << 16;
+constexpr long kUnit = 4096;
+
+// interleave_to_halves (To) or halves_to_interleave for the samples x[kUnit first ..
+// kUnit last) (n >= 4W).
+template <bool To, bool Sine, int W>
+CASCADE_INLINE void reorder_part(const double* from, double* to, long n, long first, long last) {
+    for (long t = first * kUnit / (2 * W); t < last * kUnit / (2 * W); ++t) {
+        if (To) {
+            const vec<W> lo = simd::load<W>(from + 2 * W * t), hi = simd::load<W>(from + 2 * W * t + W);
+            simd::store<W>(to + W * t, ::simd::even_lanes<W>(lo, hi));
+            const vec<W> odd = sign<Sine>(::simd::odd_lanes<W>(lo, hi));
+            simd::store<W>(to + n - W - W * t, simd::reversed<W>(odd));
+        } else {
+            const vec<W> even = simd::load<W>(from + W * t);
+            const vec<W> odd = sign<Sine>(simd::reversed<W>(simd::load<W>(from + n - W - W * t)));
+            simd::store<W>(to + 2 * W * t, ::simd::interleave_low<W>(even, odd));
+            simd::store<W>(to + 2 * W * t + W, ::simd::interleave_high<W>(even, odd));
+        }
+    }
+}
+
+// rotate_pairs for the pairs k in [kUnit first, kUnit last) (h >= 2W): the unit of k = 0 also
+// copies k = 0 and k = n/2 and takes the pairs below W one by one.
+template <bool In, bool Out, int W>
+CASCADE_INLINE void rotate_part(const double* from, double* to, long n, const Rotations& r, long first,
+                                long last) {
+    const long h = n / 2;
+    long k = first * kUnit;
+    const long end = last * kUnit < h ? last * kUnit : h;
+    if (k == 0) {
+        to[at<Out>(0, n)] = from[at<In>(0, n)];
+        to[at<Out>(h, n)] = from[at<In>(h, n)];
+        for (k = 1; k < W; ++k) {
+            const double lo = from[at<In>(k, n)], hi = from[at<In>(n - k, n)];
+            to[at<Out>(k, n)] = r.a[k] * lo + r.b[k] * hi;
+            to[at<Out>(n - k, n)] = r.b[k] * lo - r.a[k] * hi;
+        }
+    }
+    for (; k < end; k += W) {
+        const vec<W> lo = In ? simd::reversed<W>(simd::load<W>(from + n - W - k)) : simd::load<W>(from + k);
+        const vec<W> hi = In ? simd::load<W>(from + k - 1) : simd::reversed<W>(simd::load<W>(from + n - k - (W - 1)));
+        const vec<W> a = simd::load<W>(r.a + k), b = simd::load<W>(r.b + k);
+        const vec<W> first_out = a * lo + b * hi, second = b * lo - a * hi;
+        if (Out) {
+            simd::store<W>(to + n - W - k, simd::reversed<W>(first_out));
+            simd::store<W>(to + k - 1, second);
+        } else {
+            simd::store<W>(to + k, first_out);
+            simd::store<W>(to + n - k - (W - 1), simd::reversed<W>(second));
+        }
+    }
+}
+
+// The passes by kind: 0 forward reordering, 1 inverse reordering, 2 rotation forward
+// (reading in order), 3 rotation inverse; `sine` for the sine transforms.
+template <int W>
+CASCADE_INLINE void pass_part(int kind, bool sine, const double* from, double* to, long n, const double* q,
+                              long first, long last) {
+    const Rotations r = rotations_in(q, n);
+    switch (kind * 2 + (sine ? 1 : 0)) {
+        case 0: return reorder_part<true, false, W>(from, to, n, first, last);
+        case 1: return reorder_part<true, true, W>(from, to, n, first, last);
+        case 2: return reorder_part<false, false, W>(from, to, n, first, last);
+        case 3: return reorder_part<false, true, W>(from, to, n, first, last);
+        case 4: return rotate_part<false, false, W>(from, to, n, r, first, last);
+        case 5: return rotate_part<false, true, W>(from, to, n, r, first, last);
+        case 6: return rotate_part<false, false, W>(from, to, n, r, first, last);
+        default: return rotate_part<true, false, W>(from, to, n, r, first, last);
+    }
+}
+
+CASCADE_DISPATCH(void, pass_part_on_path, pass_part,
+                 (int kind, bool sine, const double* from, double* to, long n, const double* q, long first,
+                  long last),
+                 (kind, sine, from, to, n, q, first, last))
+
+void pass_shared(int kind, bool sine, const double* from, double* to, long n, const double* q) {
+    const long values = kind < 2 ? n : n / 2;
+    parallel::for_ranges((values + kUnit - 1) / kUnit, 1,
+                         [&](long b, long e) { pass_part_on_path(kind, sine, from, to, n, q, b, e); });
+}
+
+// The transforms on several threads: the same passes, each shared out.
+void forward_shared(bool sine, const double* in, double* out, double* y, int m, const double* q) {
+    const long n = 1L << m;
+    pass_shared(0, sine, in, y, n, q);
+    hartley_with_tables(y, m, q, out);
+    pass_shared(2, sine, y, out, n, q);
+}
+
+void inverse_shared(bool sine, const double* in, double* out, double* y, int m, const double* q) {
+    const long n = 1L << m;
+    pass_shared(3, sine, in, y, n, q);
+    hartley_with_tables(y, m, q, out);
+    pass_shared(1, sine, y, out, n, q);
+}
+
+bool shared(int m) { return (1L << m) >= kThreadsFrom && parallel::threads() > 1; }
+
 // The transforms of `in` into `out` (which may be `in`) on a built table area q (n >= 2).
 template <bool Sine, int W>
 CASCADE_INLINE void forward(const double* in, double* out, double* y, int m, const double* q) {
@@ -162,10 +267,27 @@ CASCADE_INLINE void idst_body(const double* in, double* out, double* y, int m, c
 #define TRIG_KERNEL(NAME, BODY)                                                                          \
     CASCADE_DISPATCH(void, NAME, BODY, (const double* in, double* out, double* y, int m, const double* q), \
                      (in, out, y, m, q))
-TRIG_KERNEL(dct_on_path, dct_body)
-TRIG_KERNEL(dst_on_path, dst_body)
-TRIG_KERNEL(idct_on_path, idct_body)
-TRIG_KERNEL(idst_on_path, idst_body)
+TRIG_KERNEL(dct_one_thread, dct_body)
+TRIG_KERNEL(dst_one_thread, dst_body)
+TRIG_KERNEL(idct_one_thread, idct_body)
+TRIG_KERNEL(idst_one_thread, idst_body)
+
+void dct_on_path(const double* in, double* out, double* y, int m, const double* q) {
+    if (shared(m)) return forward_shared(false, in, out, y, m, q);
+    dct_one_thread(in, out, y, m, q);
+}
+void dst_on_path(const double* in, double* out, double* y, int m, const double* q) {
+    if (shared(m)) return forward_shared(true, in, out, y, m, q);
+    dst_one_thread(in, out, y, m, q);
+}
+void idct_on_path(const double* in, double* out, double* y, int m, const double* q) {
+    if (shared(m)) return inverse_shared(false, in, out, y, m, q);
+    idct_one_thread(in, out, y, m, q);
+}
+void idst_on_path(const double* in, double* out, double* y, int m, const double* q) {
+    if (shared(m)) return inverse_shared(true, in, out, y, m, q);
+    idst_one_thread(in, out, y, m, q);
+}
 
 // A caller's table area: the rotations unless its key says length n, the Hartley tables
 // (n >= 8) likewise; then the transform on it.

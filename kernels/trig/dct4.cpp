@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/trig/kept_tables.h"
 #include "kernels/trig/simd.h"
 
@@ -442,6 +443,17 @@ CASCADE_INLINE void blocks(const Layout& at, const double* xr, long P) {
     }
 }
 
+// The same for the blocks [b0, b1) only (P / 8 >= W): blocks are independent.
+template <int W>
+CASCADE_INLINE void some_blocks(const Layout& at, const double* xr, long P, long b0, long b1) {
+    for (long first = b0 * P; first < b1 * P; first += P) {
+        first_two_passes_on<W>(xr, at, first / 8, P / 8);
+        long H = 16;
+        for (; 2 * H <= P; H *= 4) pass_pair_on_range<W>(at, first, P, H);
+        if (H <= P) pass_on_range<W>(at, first, P, H);
+    }
+}
+
 // ---- step 2: columns ------------------------------------------------------------------
 
 // The eight twiddles of V*W segments of a kept recurrence, lanes across segments, V chains
@@ -650,6 +662,82 @@ CASCADE_INLINE void transform(const double* x, double* y, double* w, int n, cons
 CASCADE_DISPATCH(void, transform_on_path, transform,
                  (const double* x, double* y, double* w, int n, const Dct4Tables& t), (x, y, w, n, t))
 
+// ---- on several threads -----------------------------------------------------------------
+//
+// From kThreadsFrom on, the steps above run one after the other, each shared out over the
+// pool: the bit reversal in tiles, step 1 in blocks, step 2 in column pairs (a column and its
+// mirror are closed under the passes and the unpacking). Every value is computed by the
+// operations of the one-thread order.
+constexpr int kThreadsFrom = kDct4ThreadsFrom;
+
+struct Shared {
+    const double* x;
+    double* y;
+    double* xr;
+    Layout at;
+    const Dct4Tables* t;
+    long P;
+    long width;
+    double scale;
+};
+
+template <int W>
+CASCADE_INLINE void reverse_units(const Shared& s, long first, long last) {
+    simd::bit_reversed_units<W>(s.x, s.xr, s.at.n, first, last);
+}
+
+template <int W>
+CASCADE_INLINE void block_units(const Shared& s, long first, long last) {
+    some_blocks<W>(s.at, s.xr, s.P, first, last);
+}
+
+template <int W>
+CASCADE_INLINE void column_units(const Shared& s, long first, long last) {
+    for (long u = first; u < last; ++u) {
+        const long r0 = u * s.width, r1 = s.P - s.width - r0;
+        simd::on_path<W>(column_passes_phase_sse2, column_passes_phase_avx2, column_passes_phase_avx512, s.at, s.P,
+                         r0, s.width);
+        if (r1 != r0)
+            simd::on_path<W>(column_passes_phase_sse2, column_passes_phase_avx2, column_passes_phase_avx512, s.at,
+                             s.P, r1, s.width);
+        simd::on_path<W>(column_finish_phase_sse2, column_finish_phase_avx2, column_finish_phase_avx512, s.at, *s.t,
+                         s.P, r0, s.width, s.scale, s.y);
+    }
+}
+
+CASCADE_DISPATCH(void, reverse_units_on_path, reverse_units, (const Shared& s, long first, long last),
+                 (s, first, last))
+CASCADE_DISPATCH(void, block_units_on_path, block_units, (const Shared& s, long first, long last), (s, first, last))
+CASCADE_DISPATCH(void, column_units_on_path, column_units, (const Shared& s, long first, long last),
+                 (s, first, last))
+
+void transform_shared(const double* x, double* y, double* w, int n, const Dct4Tables& t) {
+    int m = 0;
+    while ((1L << m) < n) ++m;
+    const long P = n / 8 < kBlock ? n / 8 : kBlock;
+    const long width = P >= 2 * kColumn ? kColumn : P / 2;
+    const Shared s{x, y, w + 3L * n, Layout{w, t.passes, n}, &t, P, width, std::sqrt(2.0 / static_cast<double>(n))};
+    parallel::for_ranges(simd::bit_reversal_units(m), 1, [&](long b, long e) { reverse_units_on_path(s, b, e); });
+    // Step 1 writes the bins over the bit-reversed signal as it goes (block b writes
+    // w[2bP, 2bP + 2P), its signal is at w[3n + bP/2, ..)), which the one-thread order, block
+    // after block, allows. Here blocks run in waves: a wave from block `done` on holds the
+    // blocks that write below the signal of every block not yet done (a block that cannot
+    // goes alone, as it does on one thread).
+    const long B = 2L * n / P;
+    for (long done = 0; done < B;) {
+        long end = (3 * B + done) / 4;  // 2 (end - 1) P + 2P <= 3n + done P / 2
+        if (end <= done) end = done + 1;
+        parallel::for_ranges(end - done, 1, [&](long b, long e) { block_units_on_path(s, done + b, done + e); });
+        done = end;
+    }
+    parallel::for_ranges((P - width) / (2 * width) + 1, 1, [&](long b, long e) { column_units_on_path(s, b, e); });
+}
+
+void transform_on_threads(const double* x, double* y, double* w, int n, const Dct4Tables& t) {
+    if (n >= kThreadsFrom && parallel::threads() > 1) return transform_shared(x, y, w, n, t);
+    transform_on_path(x, y, w, n, t);
+}
+
 }  // namespace
 
 long keep_dct4_levels(int n, int D, Dct4Levels* levels) {
@@ -678,14 +766,14 @@ void build_dct4_levels(Dct4Levels* levels, double* storage) {
 
 void CosineTransform4(const double* x, double* y, double* w, int n, const Dct4Tables& tables) {
     if (n < kFastFrom) return short_transform(x, y, n);
-    transform_on_path(x, y, w, n, tables);
+    transform_on_threads(x, y, w, n, tables);
 }
 
 void CosineTransform4(const double* x, double* y, double* w, int n) {
     if (n < kFastFrom) return short_transform(x, y, n);
     const std::shared_ptr<const Dct4Tables> kept = kept_dct4_tables(n);
-    if (kept) return transform_on_path(x, y, w, n, *kept);
-    transform_on_path(x, y, w, n, build_dct4_tables(n, w + 4L * n));
+    if (kept) return transform_on_threads(x, y, w, n, *kept);
+    transform_on_threads(x, y, w, n, build_dct4_tables(n, w + 4L * n));
 }
 
 }  // namespace trig

@@ -66,6 +66,10 @@ long keep_dct4_levels(int n, int D, Dct4Levels* levels);
 // Builds the levels that are not kept into storage of that many doubles.
 void build_dct4_levels(Dct4Levels* levels, double* storage);
 
+// From this length on one DCT-IV shares its work out over the pool (parallel::threads()); the
+// same bits for any number of threads.
+constexpr int kDct4ThreadsFrom = 1 << 15;
+
 // y[k] = sqrt(2/n) sum_j x[j] cos(pi (2j+1)(2k+1) / (4n)), k < n, for n a power of two
 // in 1 .. 2^27, with the tables of length n. w is a work area of 4n doubles whose previous
 // contents do not matter. x is read completely before y is written, so y may be x.

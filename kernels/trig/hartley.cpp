@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kernels/parallel/pool.h"
 #include "kernels/trig/simd.h"
 
 namespace trig {
@@ -218,6 +219,22 @@ CASCADE_INLINE void wide_split_butterfly(double* x, long n4, long w, const Twidd
     for (long j = W; j < n4 / 2; j += W) rotate_lanes<W, Owed>(x, n4, j, twiddles_at<W>(tw, j, w, packed));
 }
 
+// The part of that butterfly that rotates lanes j in [first, last) (multiples of W, last <=
+// n4/2); the part holding j = 0 also takes the corner, the middle and j < W, settled as
+// above. Parts are disjoint in what they read and write, and together they are the whole
+// butterfly, each value by the same operations.
+template <int W, int Owed>
+CASCADE_INLINE void wide_split_butterfly_part(double* x, long n4, long w, const Twiddles& tw, const double* packed,
+                                              long first, long last) {
+    if (first == 0) {
+        settle_scalar_part<W, Owed>(x, n4);
+        corner_and_middle<0>(x, n4);
+        for (long j = 1; j < W; ++j) rotate_one<0>(x, n4, j, w, tw);
+        first = W;
+    }
+    for (long j = first; j < last; j += W) rotate_lanes<W, Owed>(x, n4, j, twiddles_at<W>(tw, j, w, packed));
+}
+
 // ---- leaves ---------------------------------------------------------------------------
 
 // The remaining stages of a block of length L owing `Owed` divisions, depth first like
@@ -310,14 +327,16 @@ struct Block {
 
 // Depth first over the blocks longer than a leaf, with an explicit stack: each block
 // pushes its two quarters and its half. At most two entries per level remain.
+// From the block `root` on (the whole transform of n, or one block of it whose stages above
+// are done).
 template <int W>
-CASCADE_INLINE void stages(double* x, long n, const Twiddles& tw, const double* const* packed) {
+CASCADE_INLINE void stages(const Block& root, long n, const Twiddles& tw, const double* const* packed) {
     LeafQueues<W> leaves{};
     leaves.n = n;
     leaves.tw = &tw;
     Block stack[64];
     int top = 0;
-    stack[top++] = {x, n, 1, 0};
+    stack[top++] = root;
     while (top > 0) {
         const Block b = stack[--top];
         if (b.length <= kLeaf<W>) {
@@ -342,24 +361,32 @@ CASCADE_INLINE void stages(double* x, long n, const Twiddles& tw, const double* 
 // and gathering them with a stride costs more than copying them once.
 constexpr long kPackFrom = 1L << 15;
 
+// From this length on a transform shares its work out over the pool (measured: below it the
+// hand-offs cost more than the threads save).
+constexpr long kThreadsFrom = 1L << 16;
+
 // With room lent (n doubles), the twiddles of every wide stage of stride w >= 2 are
 // packed there first; packed[log2 w] then points at those of stride w.
+template <int W>
+CASCADE_INLINE bool pack_all(const Twiddles& tw, long n, double* room, const double** packed) {
+    if (!room || n < kPackFrom) return false;
+    double* next = room;
+    for (int g = 1; (n >> g) > kLeaf<W>; ++g) {  // stride 2^g, blocks of n / 2^g
+        const long n8 = (n >> g) / 8;
+        pack_twiddles<W>(tw, n8, 1L << g, next);
+        packed[g] = next;
+        next += 4 * n8 - 4 * W;
+    }
+    return true;
+}
+
 template <int W>
 CASCADE_INLINE void transform(double* x, int m, const double* t, double* room) {
     const long n = 1L << m;
     const Twiddles tw = twiddles_of(t, n / 8);
     const double* packed[32] = {};
-    const bool pack = room && n >= kPackFrom;
-    if (pack) {
-        double* next = room;
-        for (int g = 1; (n >> g) > kLeaf<W>; ++g) {  // stride 2^g, blocks of n / 2^g
-            const long n8 = (n >> g) / 8;
-            pack_twiddles<W>(tw, n8, 1L << g, next);
-            packed[g] = next;
-            next += 4 * n8 - 4 * W;
-        }
-    }
-    stages<W>(x, n, tw, pack ? packed : nullptr);
+    const bool pack = pack_all<W>(tw, n, room, packed);
+    stages<W>({x, n, 1, 0}, n, tw, pack ? packed : nullptr);
     simd::bit_reversed<W>(x, x, n, m);
 }
 
@@ -372,6 +399,171 @@ CASCADE_INLINE void transform_body(double* x, int m, const double* t, double* ro
 
 CASCADE_DISPATCH(void, transform_on_path, transform_body, (double* x, int m, const double* t, double* room),
                  (x, m, t, room))
+
+// ---- on several threads -----------------------------------------------------------------
+//
+// The same blocks, stages and divisions, in another order of blocks that keeps each value's
+// sequence: the blocks longer than `cutoff` breadth first, one round per generation of
+// blocks, the rotations of every butterfly of a round shared out in chunks of lanes; then the
+// blocks left (none longer than the cutoff, each with all its stages above done) depth first
+// as above, each on one thread; then the bit reversal in tiles. Which thread computes a
+// value, and which leaves share vector lanes, changes nothing in its bits.
+
+// Lanes j of a butterfly a unit of its round takes.
+constexpr long kChunkLanes = 2048;
+// At most this many blocks wait for their depth-first stages (the cutoff is at least n / 128).
+constexpr int kMostBlocks = 256;
+
+struct Round {
+    const Block* blocks;
+    int count;
+    const long* first_unit;  // of each block, then the total
+    const Twiddles* tw;
+    const double* const* packed;
+    long n;
+};
+
+long lanes_of(const Block& b) { return b.length / 8; }  // j = 0 .. n4/2 - 1
+
+template <int W>
+CASCADE_INLINE void butterfly_units(const Round& r, long first, long last) {
+    constexpr int V = W == 8 ? 4 : W;  // the four-lane body, as transform_body runs it
+    int i = 0;
+    while (r.first_unit[i + 1] <= first) ++i;
+    for (long u = first; u < last; ++u) {
+        while (r.first_unit[i + 1] <= u) ++i;
+        const Block& b = r.blocks[i];
+        const long n4 = b.length / 4;
+        const long lo = (u - r.first_unit[i]) * kChunkLanes;
+        const long hi = lo + kChunkLanes < n4 / 2 ? lo + kChunkLanes : n4 / 2;
+        const double* p = r.packed ? r.packed[__builtin_ctzl(b.stride)] : nullptr;
+        switch (b.owed) {
+            case 0: wide_split_butterfly_part<V, 0>(b.x, n4, b.stride, *r.tw, p, lo, hi); break;
+            case 1: wide_split_butterfly_part<V, 1>(b.x, n4, b.stride, *r.tw, p, lo, hi); break;
+            default: wide_split_butterfly_part<V, 2>(b.x, n4, b.stride, *r.tw, p, lo, hi); break;
+        }
+    }
+}
+
+// The blocks whose first unit lies in [first, last), depth first.
+template <int W>
+CASCADE_INLINE void subtree_units(const Round& r, long first, long last) {
+    constexpr int V = W == 8 ? 4 : W;
+    for (int i = 0; i < r.count; ++i)
+        if (r.first_unit[i] >= first && r.first_unit[i] < last) stages<V>(r.blocks[i], r.n, *r.tw, r.packed);
+}
+
+// The packed twiddles as pack_all lays them out, in units of kChunkLanes lanes of every stage
+// in turn (stride 2^g, g = 1, 2, ..); with packed null, only the count of units.
+template <int W>
+CASCADE_INLINE long pack_units(const Twiddles& tw, long n, double* room, const double** packed, long first,
+                               long last) {
+    constexpr int V = W == 8 ? 4 : W;
+    double* next = room;
+    long unit = 0;
+    for (int g = 1; (n >> g) > kLeaf<V>; ++g) {
+        const long n8 = (n >> g) / 8;
+        const long units = (n8 + kChunkLanes - 1) / kChunkLanes;
+        if (packed) {
+            packed[g] = next;
+            for (long u = unit; u < unit + units; ++u) {
+                if (u < first || u >= last) continue;
+                const long lo = (u - unit) * kChunkLanes, hi = lo + kChunkLanes < n8 ? lo + kChunkLanes : n8;
+                for (long j = lo < V ? V : lo; j < hi; j += V) {
+                    double* p = next + 4 * V * (j / V - 1);
+                    for (long i = 0; i < V; ++i) {
+                        const long r = (j + i) << g;
+                        p[i] = tw.c1[r];
+                        p[V + i] = tw.s1[r];
+                        p[2 * V + i] = tw.c3[r];
+                        p[3 * V + i] = tw.s3[r];
+                    }
+                }
+            }
+        }
+        unit += units;
+        next += 4 * n8 - 4 * V;
+    }
+    return unit;
+}
+
+template <int W>
+CASCADE_INLINE void reversal_units(double* x, long n, long first, long last) {
+    simd::bit_reversed_units<W>(x, x, n, first, last);
+}
+
+CASCADE_DISPATCH(void, butterfly_units_on_path, butterfly_units, (const Round& r, long first, long last),
+                 (r, first, last))
+CASCADE_DISPATCH(void, subtree_units_on_path, subtree_units, (const Round& r, long first, long last),
+                 (r, first, last))
+CASCADE_DISPATCH(long, pack_units_on_path, pack_units,
+                 (const Twiddles& tw, long n, double* room, const double** packed, long first, long last),
+                 (tw, n, room, packed, first, last))
+CASCADE_DISPATCH(void, reversal_units_on_path, reversal_units, (double* x, long n, long first, long last),
+                 (x, n, first, last))
+
+void transform_threaded(double* x, int m, const double* t, double* room, int threads) {
+    const long n = 1L << m;
+    const Twiddles tw = twiddles_of(t, n / 8);
+    const double* packed[32] = {};
+    const bool pack = room && n >= kPackFrom;
+    if (pack) {
+        const long units = pack_units_on_path(tw, n, room, nullptr, 0, 0);
+        parallel::for_ranges(units, 1, [&](long b, long e) {
+            const double* mine[32];
+            pack_units_on_path(tw, n, room, mine, b, e);
+        });
+        pack_units_on_path(tw, n, room, packed, 0, 0);  // the pointers alone
+    }
+    // Blocks of at most the cutoff left for the depth-first stages: at most n/4T (8 units of
+    // cutoff/2 a thread), at least n/128.
+    long cutoff = n / 128;
+    while (cutoff * 8 * threads <= n && cutoff * 2 <= n / 4) cutoff *= 2;
+    Block frontier[2][kMostBlocks];
+    long first_unit[kMostBlocks + 1];
+    int count = 1;
+    int at = 0;
+    frontier[0][0] = {x, n, 1, 0};
+    for (;;) {
+        // The blocks of this generation longer than the cutoff: their butterflies.
+        Block wide[kMostBlocks];
+        int wides = 0;
+        long units = 0;
+        for (int i = 0; i < count; ++i) {
+            const Block& b = frontier[at][i];
+            if (b.length <= cutoff) continue;
+            first_unit[wides] = units;
+            wide[wides++] = b;
+            units += (lanes_of(b) + kChunkLanes - 1) / kChunkLanes;
+        }
+        if (wides == 0) break;
+        first_unit[wides] = units;
+        const Round r{wide, wides, first_unit, &tw, pack ? packed : nullptr, n};
+        parallel::for_ranges(units, 1, [&](long b, long e) { butterfly_units_on_path(r, b, e); });
+        // The next generation, in the order of memory: each block's half, then its quarters.
+        int next = 0;
+        for (int i = 0; i < count; ++i) {
+            const Block& b = frontier[at][i];
+            if (b.length <= cutoff) {
+                frontier[1 - at][next++] = b;
+                continue;
+            }
+            const long n4 = b.length / 4;
+            frontier[1 - at][next++] = {b.x, 2 * n4, 2 * b.stride, 1};
+            frontier[1 - at][next++] = {b.x + 2 * n4, n4, 4 * b.stride, 2};
+            frontier[1 - at][next++] = {b.x + 3 * n4, n4, 4 * b.stride, 2};
+        }
+        count = next;
+        at = 1 - at;
+    }
+    // The blocks left, by their place in x in units of cutoff / 2 values.
+    const long unit = cutoff / 2;
+    for (int i = 0; i < count; ++i) first_unit[i] = (frontier[at][i].x - x) / unit;
+    first_unit[count] = n / unit;
+    const Round r{frontier[at], count, first_unit, &tw, pack ? packed : nullptr, n};
+    parallel::for_ranges(n / unit, 1, [&](long b, long e) { subtree_units_on_path(r, b, e); });
+    parallel::for_ranges(simd::bit_reversal_units(m), 1, [&](long b, long e) { reversal_units_on_path(x, n, b, e); });
+}
 
 void build_tables(double* t, int n) {
     const long q = n / 8;
@@ -402,6 +594,8 @@ void hartley_with_tables(double* x, int m, const double* t, double* room) {
     if (n == 1) return;
     if (n == 2) return two_point(x);
     if (n == 4) return four_point(x);
+    const int threads = n >= kThreadsFrom ? parallel::threads() : 1;
+    if (threads > 1) return transform_threaded(x, m & 31, t, room, threads);
     transform_on_path(x, m & 31, t, room);
 }
 

@@ -95,8 +95,17 @@ inline long next_reversed(long j, long half) {
 }
 
 // Tiles of 2^K x 2^K for bit_reversed below.
+// The m-bit reversal of i.
+inline long reversed_bits(long i, int m) {
+    long r = 0;
+    for (int b = 0; b < m; ++b) r |= ((i >> b) & 1) << (m - 1 - b);
+    return r;
+}
+
+// Tiles of 2^K x 2^K for bit_reversed below, those of middle bits b in [first, last) (all when
+// last < 0); in place, the tile pair (b, rev b) belongs to the smaller of the two.
 template <int W, int K>
-CASCADE_INLINE void bit_reversed_tiles(const double* in, double* out, long n) {
+CASCADE_INLINE void bit_reversed_tiles(const double* in, double* out, long n, long first = 0, long last = -1) {
     constexpr long kSide = 1L << K;
     const long row = n >> K;         // stride of a
     const long mids = n >> (2 * K);  // values of b
@@ -122,8 +131,11 @@ CASCADE_INLINE void bit_reversed_tiles(const double* in, double* out, long n) {
             for (long c = 0; c < kSide; ++c) dst[c] = column[rev[c] * kSide];
         }
     };
-    long rb = 0;  // reversal of b over m - 2K bits
-    for (long b = 0; b < mids; ++b, rb = next_reversed(rb, mids / 2)) {
+    if (last < 0 || last > mids) last = mids;
+    int mid_bits = 0;
+    while ((1L << mid_bits) < mids) ++mid_bits;
+    long rb = reversed_bits(first, mid_bits);  // reversal of b over m - 2K bits
+    for (long b = first; b < last; ++b, rb = next_reversed(rb, mids / 2)) {
         if (in == out) {
             if (rb < b) continue;
             copy_in(out + kSide * b, here);
@@ -165,6 +177,17 @@ CASCADE_INLINE void bit_reversed(const double* in, double* out, long n, int m) {
             j = next_reversed(j, n / 2);
         }
     }
+}
+
+// bit_reversed splits into independent units from m = 10 on: 2^(m-10) tiles of 32 x 32
+// (a tile and its partner belong to one unit); 0 below.
+inline long bit_reversal_units(int m) { return m >= 10 ? 1L << (m - 10) : 0; }
+
+// The units [first, last) of bit_reversed(in, out, n, m), m >= 10: run over every unit, the
+// same permutation.
+template <int W>
+CASCADE_INLINE void bit_reversed_units(const double* in, double* out, long n, long first, long last) {
+    bit_reversed_tiles<W, 5>(in, out, n, first, last);
 }
 
 // Calls, from a body of width W, the instance of a phase (TRIG_PHASE) for the same width.

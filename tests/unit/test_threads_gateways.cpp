@@ -34,18 +34,20 @@ std::vector<Call> large_calls() {
     const long long n = 1 << 16, tri = 531441;  // 3^12: the pyramids split their top levels
     const Value x = random_matrix(1, n, 1), columns = random_matrix(1 << 12, 8, 2);
     const Value circ_columns = random_matrix(1 << 15, 9, 5);  // above the periodic column split
-    const Value image = random_matrix(256, 256, 3), tri_x = random_matrix(1, tri, 4);
+    // A signal whose first level splits (from 2^19 values), and an image whose passes do (from 1024^2).
+    const Value circ_x = random_matrix(1, 1 << 19, 19), circ_image = random_matrix(1024, 1024, 20);
+    const Value tri_x = random_matrix(1, tri, 4);
     return {
-        {"CircDecompose", {x, scalar(0), h}},
+        {"CircDecompose", {circ_x, scalar(0), h}},
         {"CircDecompose", {circ_columns, scalar(2), h}},
-        {"CircRecompose", {x, scalar(0), h}},
+        {"CircRecompose", {circ_x, scalar(0), h}},
         {"CircRecompose", {circ_columns, scalar(2), h}},
         {"LowpassDecimate", {x, h}},
         {"HighpassDecimate", {x, h}},
         {"LowpassExpand", {x, h}},
         {"HighpassExpand", {x, h}},
-        {"CircDecompose2D", {image, scalar(0), h}},
-        {"CircRecompose2D", {image, scalar(0), h}},
+        {"CircDecompose2D", {circ_image, scalar(0), h}},
+        {"CircRecompose2D", {circ_image, scalar(0), h}},
         // tables large enough to split, in whole levels as well as tiles
         {"StationaryDecompose", {random_matrix(1, 1 << 17, 5), scalar(1), h}},
         {"StationaryRecompose", {random_matrix(1 << 17, 17, 6), h}},
@@ -56,13 +58,15 @@ std::vector<Call> large_calls() {
         {"SymmetricRecompose", {random_matrix(1 << 12, 32, 18), scalar(3), ht, hs}},
         {"SubbandTree", {random_matrix(1, 1 << 18, 7), scalar(7), h}},
         {"SubbandRebuild", {random_matrix(1 << 18, 8, 8), h}},
-        {"CosineTransform2", {x}},
-        {"CosineTransform3", {x}},
-        {"SineTransform2", {x}},
-        {"SineTransform3", {x}},
-        {"CosineTransform4", {x}},
-        {"LocalCosineTree", {random_matrix(1, 1 << 15, 9), scalar(4), zeros(0, 0)}},
-        {"LocalCosineRebuild", {random_matrix(1 << 15, 5, 10)}},
+        // past the lengths from which the Hartley engine (2^16) and the DCT-IV (2^15) split
+        {"CosineTransform2", {random_matrix(1, 1 << 17, 21)}},
+        {"CosineTransform3", {random_matrix(1, 1 << 17, 22)}},
+        {"SineTransform2", {random_matrix(1, 1 << 17, 23)}},
+        {"SineTransform3", {random_matrix(1, 1 << 17, 24)}},
+        {"CosineTransform4", {random_matrix(1, 1 << 16, 25)}},
+        // levels of many blocks shared out, and the top levels' long DCT-IVs split in themselves
+        {"LocalCosineTree", {random_matrix(1, 1 << 16, 9), scalar(5), zeros(0, 0)}},
+        {"LocalCosineRebuild", {random_matrix(1 << 16, 6, 10)}},
         // One level each, the top one, which is what splits.
         {"BlockMeanDecompose", {tri_x, scalar(11), scalar(2)}},
         {"BlockMeanRecompose", {random_matrix(1, 2 * tri, 11), scalar(11), scalar(2)}},
