@@ -318,6 +318,10 @@ void signal_cases(benchmark::internal::Benchmark* b) {
     for (int J : {16, 18, 19}) {
         for (int t : {1, 2}) b->Args({J, t});
     }
+    // Signals beyond the caches.
+    for (int J : {22, 24}) {
+        for (int t : {1, 2, 8}) b->Args({J, t});
+    }
 }
 BENCHMARK(BM_CircDecompose)->Apply(signal_cases)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -786,7 +786,10 @@ void synthesise_column(const double* coefficients, int L, int J, const double* g
 
 // Whether a call on k columns of n values shares out each level of each column rather than
 // the columns: long columns, too few of them to keep half the threads busy.
-bool splits_levels(int n, int k) { return n >= 4 * kLevelGrain && 2LL * k <= parallel::threads(); }
+std::atomic<int> split_signal_length{kSplitSignalLength};
+bool splits_levels(int n, int k) {
+    return n >= split_signal_length.load(std::memory_order_relaxed) && 2LL * k <= parallel::threads();
+}
 
 }  // namespace
 
@@ -810,6 +813,10 @@ void idpwt(const double* coefficients, int n, int k, int L, int J, const double*
 // Values (columns x length) below which a call of several columns stays on one thread, and
 // the least work a range of columns gets.
 constexpr long long kColumnGrain = 1 << 17;
+
+void set_split_signal_length(int n) {
+    split_signal_length.store(n == 0 ? kSplitSignalLength : std::max(n, 4 * kLevelGrain), std::memory_order_relaxed);
+}
 
 int column_slices(int n, int k) {
     const long long work = static_cast<long long>(n) * k;

@@ -28,6 +28,13 @@ void idpwt(const double* coefficients, int n, int k, int L, int J, const double*
 // Slices of scratch a call on k columns of n values splits into: 1 below the threshold,
 // otherwise at most threads() and k.
 int column_slices(int n, int k);
+// The shortest single signal whose levels are split between threads (kSplitSignalLength).
+// Below it a signal's levels stay in the caller's caches: measured on a many-core machine whose
+// cores share their last-level cache in groups, splitting 2^19 and 2^20 samples made the
+// transforms slower (each level's halves pass between the groups' caches). For tests: n >= 2^19
+// splits shorter signals the same way; 0 returns to the default.
+constexpr int kSplitSignalLength = 1 << 22;
+void set_split_signal_length(int n);
 
 // destination[k] = source[start + k*stride] for k < count.
 void unpackdouble(const double* source, int count, int stride, int start, double* destination);

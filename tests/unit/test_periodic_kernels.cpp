@@ -312,7 +312,8 @@ TEST(PeriodicTransformThreads, ColumnsGiveTheSameBitsForEveryThreadCount) {
 }
 
 // One long signal (and two) whose levels split their output ranges: the same bits as one thread
-// for any count, from below the length that splits (2^19) to two split levels that stream, with
+// for any count, from below the length that splits (lowered to 2^19 here, so that the splits
+// of the longest signals are met at test sizes) to two split levels that stream, with
 // filters that run through the vector steps (odd and even) and one too long for them, coarse
 // levels and the whole depth, the signal one double off alignment.
 TEST(PeriodicTransformThreads, LongSignalLevelsGiveTheSameBitsForEveryThreadCount) {
@@ -320,6 +321,7 @@ TEST(PeriodicTransformThreads, LongSignalLevelsGiveTheSameBitsForEveryThreadCoun
         int J, k, m, L;
     };
     const Shape shapes[] = {{18, 1, 8, 0}, {19, 1, 8, 0}, {19, 1, 3, 4}, {19, 2, 9, 3}, {19, 1, 65, 2}, {20, 1, 8, 0}};
+    periodic::set_split_signal_length(1 << 19);
     for (const Shape& shape : shapes) {
         const int n = 1 << shape.J, k = shape.k, m = shape.m;
         SCOPED_TRACE(testing::Message() << "n " << n << " k " << k << " m " << m << " L " << shape.L);
@@ -344,6 +346,7 @@ TEST(PeriodicTransformThreads, LongSignalLevelsGiveTheSameBitsForEveryThreadCoun
             ASSERT_TRUE(y.intact() && back.intact() && a.intact() && b.intact() && c.intact());
         }
     }
+    periodic::set_split_signal_length(0);
     parallel::set_threads(0);
 }
 
