@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernels/parallel/pool.h"
+#include "kernels/parallel/tables.h"
 #include "kernels/periodic/filters.h"
 #include "kernels/simd/vec.h"
 
@@ -452,44 +453,16 @@ CASCADE_DISPATCH(void, merge_tiles, merge_tiles_body,
 // into ranges of chunks. A level done whole is finished before the next starts. Each range
 // writes only its own outputs and takes the slice of the window section under them (2 kChunk
 // doubles a chunk, tile doubles a tile), so one range over everything uses the whole section,
-// as one thread does.
-//
-// kSplitCells: a call splits when its table has at least this many values. One thread keeps a
-// smaller table in its caches from level to level, and the threads would only trade it between
-// them: measured with bench_stationary_packets and calls interleaved by thread count (8 taps),
-// 2^16 rows to depth 16 (2^20 values) are slower on 2 threads than on 1, 2^17 rows to depth 17
-// 1.1 to 1.5 times faster, 2^20 rows to depth 1 1.1 to 1.3 times.
-constexpr long long kSplitCells = 1LL << 21;
-// kWork: outputs a range is given at least (about 50 us on one thread).
-constexpr long kWork = 1L << 14;
-// Tiles get smaller, down to kMinTile rows, where that gives every thread two of its own;
-// parts of a packet are at least kMinPart outputs long.
-constexpr int kMinTile = 1 << 12;
+// as one thread does. When the calls split, and the tile sizes: kernels/parallel/tables.h.
+
+// Parts of a packet are at least kMinPart outputs long.
 constexpr int kMinPart = 1 << 12;
 // Values copied a unit.
 constexpr int kCopyUnit = 1 << 12;
 
-// The threads a call of n rows to depth D uses: 1 below kSplitCells, without asking the pool
-// (which reads the settings).
-int threads_for(int n, int D) {
-    return static_cast<long long>(n) * (D + 1) < kSplitCells ? 1 : parallel::threads();
-}
-
-int tile_rows(int n, int threads) {
-    int tile = n < kTile ? n : kTile;
-    if (threads > 1)
-        while (tile > kMinTile && n / tile < 2 * threads) tile /= 2;
-    return tile;
-}
-
-// f(begin, end) over ranges of units 0 .. count - 1 of outputs_a_unit * levels each: on the
-// pool when the call splits, else in one range here.
-template <class F>
-void split(int threads, long count, long outputs_a_unit, long levels, F&& f) {
-    if (threads <= 1) return f(0L, count);
-    const long work = outputs_a_unit * (levels > 0 ? levels : 1);
-    parallel::for_ranges(count, (kWork + work - 1) / work, f);
-}
+using parallel::tables::split;
+using parallel::tables::threads_for;
+int tile_rows(int n, int threads) { return parallel::tables::tile_rows(n, kTile, threads); }
 
 // Units of a copy of n values.
 long copy_units(int n) { return (static_cast<long>(n) + kCopyUnit - 1) / kCopyUnit; }
