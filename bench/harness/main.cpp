@@ -200,6 +200,25 @@ void calibrate(Contender& c, double target) {
     c.iterations = iterations;
 }
 
+// Calibrates every contender, then runs o.rounds rounds of one batch each, a round starting one
+// contender further on than the one before, and keeps each batch's time per call.
+void rotate(std::vector<Contender>& contenders, const Options& o) {
+    const double target = o.batch_ms * 1e-3;
+    for (Contender& k : contenders) calibrate(k, target);
+    for (int r = 0; r < o.rounds; ++r) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            Contender& k = contenders[(i + r) % contenders.size()];
+            if (k.failed) continue;
+            const double t = k.batch(k.iterations);
+            if (t < 0) {
+                k.failed = true;
+                continue;
+            }
+            k.per_call.push_back(t / static_cast<double>(k.iterations));
+        }
+    }
+}
+
 // ---- results ------------------------------------------------------------------------------------
 
 struct Row {
@@ -304,20 +323,7 @@ Row run_case(const Case& c, const Options& o, const harness::Machine& machine, h
         }
     }
 
-    const double target = o.batch_ms * 1e-3;
-    for (Contender& k : contenders) calibrate(k, target);
-    for (int r = 0; r < o.rounds; ++r) {
-        for (size_t i = 0; i < contenders.size(); ++i) {
-            Contender& k = contenders[(i + r) % contenders.size()];
-            if (k.failed) continue;
-            const double t = k.batch(k.iterations);
-            if (t < 0) {
-                k.failed = true;
-                continue;
-            }
-            k.per_call.push_back(t / static_cast<double>(k.iterations));
-        }
-    }
+    rotate(contenders, o);
     for (int h : handles) python->drop(h);
 
     // The kernel's results after all its batches, bit for bit.
@@ -583,20 +589,7 @@ ScalingRow run_scaling_case(const Case& c, const Options& o, Scaling& s, harness
         }
     }
 
-    const double target = o.batch_ms * 1e-3;
-    for (Contender& k : contenders) calibrate(k, target);
-    for (int r = 0; r < o.rounds; ++r) {
-        for (size_t i = 0; i < contenders.size(); ++i) {
-            Contender& k = contenders[(i + r) % contenders.size()];
-            if (k.failed) continue;
-            const double t = k.batch(k.iterations);
-            if (t < 0) {
-                k.failed = true;
-                continue;
-            }
-            k.per_call.push_back(t / static_cast<double>(k.iterations));
-        }
-    }
+    rotate(contenders, o);
     for (int h : handles) python->drop(h);
 
     // The same bits at every count; the peers in this process near the plug-in's numbers.

@@ -125,15 +125,24 @@ bool lay_out(FusedAnalysis& f, int n, Reach q, int R, int K) {
     return true;
 }
 
+// The ranges R of a fused pass (a power of two: up to four a thread, each owning kFusedDeepest
+// outputs at least of the deepest level) and the most levels K it could fuse; false when a
+// signal of n = 2^J values down to `coarse` on `threads` threads is not fused at all.
+bool fused_extent(int n, int coarse, int J, Reach q, int threads, int* R, int* K) {
+    if (threads <= 1 || n < kFusedSignal || q.hi - q.lo > kFusedReach) return false;
+    *R = 2;
+    while (*R < 4 * threads && (n >> 1) / (2 * *R) >= kFusedDeepest) *R *= 2;
+    *K = 1;
+    while (*K < J - coarse && (n >> (*K + 1)) / *R >= kFusedDeepest) ++*K;
+    return true;
+}
+
 // The plan for a signal of n = 2^J values down to `coarse` on `threads` threads: K = 0 when the
 // levels are not fused.
 FusedAnalysis plan_analysis(int n, int coarse, int J, Reach q, int threads) {
     FusedAnalysis f;
-    if (threads <= 1 || n < kFusedSignal || q.hi - q.lo > kFusedReach) return f;
-    int R = 2;
-    while (R < 4 * threads && (n >> 1) / (2 * R) >= kFusedDeepest) R *= 2;
-    int K = 1;
-    while (K < J - coarse && (n >> (K + 1)) / R >= kFusedDeepest) ++K;
+    int R = 0, K = 0;
+    if (!fused_extent(n, coarse, J, q, threads, &R, &K)) return f;
     for (; K >= 2; --K) {
         lay_out(f, n, q, R, K);
         const long long room = K == J - coarse ? n : n - (n >> K);
@@ -279,11 +288,8 @@ void lay_out(FusedSynthesis& f, int n, Reach q, int R, int K) {
 
 FusedSynthesis plan_synthesis(int n, int coarse, int J, Reach q, int threads) {
     FusedSynthesis f;
-    if (threads <= 1 || n < kFusedSignal || q.hi - q.lo > kFusedReach) return f;
-    int R = 2;
-    while (R < 4 * threads && (n >> 1) / (2 * R) >= kFusedDeepest) R *= 2;
-    int K = 1;
-    while (K < J - coarse && (n >> (K + 1)) / R >= kFusedDeepest) ++K;
+    int R = 0, K = 0;
+    if (!fused_extent(n, coarse, J, q, threads, &R, &K)) return f;
     for (; K >= 2; --K) {
         lay_out(f, n, q, R, K);
         const long long head = K == J - coarse ? 0 : (n >> K);

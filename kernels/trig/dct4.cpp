@@ -396,23 +396,29 @@ CASCADE_INLINE void pass_on_range(const Layout& at, long first, long count, long
     }
 }
 
+// Passes H and 2H on the four groups at g + c, g + c + H/2, g + c + H and g + c + 3H/2.
+template <int W>
+CASCADE_INLINE void pass_pair_group(const Layout& at, long g, long c, long H) {
+    const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
+    Group<W> a = load_group<W>(at.group(p0)), b = load_group<W>(at.group(p1));
+    Group<W> d = load_group<W>(at.group(p2)), e = load_group<W>(at.group(p3));
+    const Group<W> w1 = at.twiddles<W>(H, c);
+    butterfly(a, b, w1);
+    butterfly(d, e, w1);
+    butterfly(a, d, at.twiddles<W>(2 * H, c));
+    butterfly(b, e, at.twiddles<W>(2 * H, c + H / 2));
+    store_group<W>(at.group(p0), a);
+    store_group<W>(at.group(p1), b);
+    store_group<W>(at.group(p2), d);
+    store_group<W>(at.group(p3), e);
+}
+
 // Passes H and 2H together: positions c, c + H/2, c + H, c + 3H/2 are closed under both.
 template <int W>
 CASCADE_INLINE void pass_pair_on_range(const Layout& at, long first, long count, long H) {
     for (long g = first; g < first + count; g += 2 * H) {
         for (long c = 0; c < H / 2; c += 8) {
-            const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
-            Group<W> a = load_group<W>(at.group(p0)), b = load_group<W>(at.group(p1));
-            Group<W> d = load_group<W>(at.group(p2)), e = load_group<W>(at.group(p3));
-            const Group<W> w1 = at.twiddles<W>(H, c);
-            butterfly(a, b, w1);
-            butterfly(d, e, w1);
-            butterfly(a, d, at.twiddles<W>(2 * H, c));
-            butterfly(b, e, at.twiddles<W>(2 * H, c + H / 2));
-            store_group<W>(at.group(p0), a);
-            store_group<W>(at.group(p1), b);
-            store_group<W>(at.group(p2), d);
-            store_group<W>(at.group(p3), e);
+            pass_pair_group<W>(at, g, c, H);
         }
     }
 }
@@ -552,18 +558,7 @@ CASCADE_INLINE void column_passes(const Layout& at, long P, long r, long width) 
         for (long g = 0; g < 2 * n; g += 2 * H) {
             for (long row = r; row < H / 2; row += P) {
                 for (long c = row; c < row + width; c += 8) {
-                    const long p0 = g + c, p1 = p0 + H / 2, p2 = p0 + H, p3 = p0 + 3 * H / 2;
-                    Group<W> a = load_group<W>(at.group(p0)), b = load_group<W>(at.group(p1));
-                    Group<W> d = load_group<W>(at.group(p2)), e = load_group<W>(at.group(p3));
-                    const Group<W> w1 = at.twiddles<W>(H, c);
-                    butterfly(a, b, w1);
-                    butterfly(d, e, w1);
-                    butterfly(a, d, at.twiddles<W>(2 * H, c));
-                    butterfly(b, e, at.twiddles<W>(2 * H, c + H / 2));
-                    store_group<W>(at.group(p0), a);
-                    store_group<W>(at.group(p1), b);
-                    store_group<W>(at.group(p2), d);
-                    store_group<W>(at.group(p3), e);
+                    pass_pair_group<W>(at, g, c, H);
                 }
             }
         }
